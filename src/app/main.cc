@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("drivemend " DRIVEMEND_VERSION);
+  return 0;
+}

@@ -1,0 +1,1 @@
+// Placeholder until the library has sources of its own.

@@ -1,0 +1,1 @@
+// The Qt views live here.

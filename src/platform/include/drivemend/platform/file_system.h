@@ -1,0 +1,85 @@
+#pragma once
+// File operations on Windows-style paths ("E:\Photos\a.jpg").
+//
+// Two families, as on the original platform:
+//  - the code-page operations, which see names through the system code page:
+//    a path with a character the code page cannot represent never reaches a
+//    file (the operation fails, a lookup finds nothing), and listed names
+//    carry "?" for each such character;
+//  - the Unicode operations of the file-system object, which take and give
+//    full Unicode paths.
+//
+// Paths starting with "/" name the program's own files (program folder, see
+// Environment); a path without a drive and without "/" is relative to the
+// working directory. No operation follows a symbolic link: a link is an
+// entry of its own.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drivemend/platform/result.h"
+
+namespace drivemend {
+
+// File attribute bits.
+namespace attr {
+inline constexpr std::uint32_t ReadOnly = 1;
+inline constexpr std::uint32_t Hidden = 2;
+inline constexpr std::uint32_t System = 4;
+inline constexpr std::uint32_t Directory = 16;
+inline constexpr std::uint32_t Archive = 32;
+}  // namespace attr
+
+// Attribute filters of the directory lookup.
+namespace lookup {
+// Entries that are neither hidden, system nor folders (read-only and archive
+// entries match).
+inline constexpr int Normal = 0;
+// Hidden, system and folders as well, "." and ".." included.
+inline constexpr int All = 22;
+}  // namespace lookup
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // ---- code-page operations ----
+
+  // Starts the program's single enumeration: the name of the first entry
+  // matching the pattern ("*" and "?" are wildcards in its last component;
+  // a pattern ending in "\" lists that folder) under the filter, "" when
+  // none matches or the path cannot be reached. Starting a lookup ends the
+  // one in progress.
+  virtual std::string findFirst(const std::string& pattern, int filter) = 0;
+  // The next match of the latest findFirst, "" at the end.
+  virtual std::string findNext() = 0;
+
+  // Deletes a file (never a folder). A read-only file is refused.
+  virtual Status deleteFile(const std::string& path) = 0;
+  virtual Status createFolder(const std::string& path) = 0;
+  // Removes an empty folder.
+  virtual Status removeFolder(const std::string& path) = 0;
+  virtual Result<std::uint32_t> getAttributes(const std::string& path) = 0;
+  // Replaces the attribute bits (1, 2, 4, 32; 16 is ignored).
+  virtual Status setAttributes(const std::string& path, std::uint32_t attributes) = 0;
+  // Byte length of a file.
+  virtual Result<std::int64_t> fileLength(const std::string& path) = 0;
+
+  // Whole-file access for the program's own text files (list file, report).
+  virtual Result<std::string> readFile(const std::string& path) = 0;
+  virtual Status writeFile(const std::string& path, const std::string& bytes) = 0;
+  virtual Status appendFile(const std::string& path, const std::string& bytes) = 0;
+
+  // ---- Unicode operations of the file-system object ----
+
+  // True when the drive of that letter exists and its folder can be opened.
+  virtual bool driveReady(char letter) = 0;
+  // Full paths of the folders directly under a folder, hidden and system
+  // ones included, in the order the file system lists them.
+  virtual Result<std::vector<std::string>> subFolders(const std::string& folder) = 0;
+  // Renames a folder (source and destination are full paths).
+  virtual Status moveFolder(const std::string& source, const std::string& destination) = 0;
+};
+
+}  // namespace drivemend
