@@ -1,0 +1,112 @@
+#include "drivemend/ui/file_list_box.h"
+
+#include <cctype>
+
+namespace drivemend::ui {
+
+namespace {
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + "\\" + name;
+}
+
+}  // namespace
+
+Status FileListBox::reload(const std::string& folder) {
+  std::vector<std::string> items;
+  if (!folder.empty()) {
+    auto attributes = m_fs.getAttributes(folder);
+    if (!attributes) return attributes.code();
+    if (!(*attributes & attr::Directory)) return ErrorCode::PathNotFound;
+    // The list's own enumeration; it shows hidden and system files, never
+    // folders. A name the code page cannot show is listed as it shows it.
+    for (std::string name = m_fs.findFirst(joinPath(folder, m_pattern), lookup::All); !name.empty();
+         name = m_fs.findNext()) {
+      if (name == "." || name == "..") continue;
+      items.push_back(name);
+    }
+    std::erase_if(items, [&](const std::string& name) {
+      auto a = m_fs.getAttributes(joinPath(folder, name));
+      return a && (*a & attr::Directory);
+    });
+  }
+  m_path = folder;
+  m_items = std::move(items);
+  m_index = -1;
+  changed(Change::Items);
+  return {};
+}
+
+Status FileListBox::setPath(const std::string& folder) {
+  if (folder == m_path) return {};
+  return reload(folder);
+}
+
+void FileListBox::setPattern(const std::string& pattern) {
+  if (pattern == m_pattern) return;
+  m_pattern = pattern;
+  (void)reload(m_path);
+}
+
+void FileListBox::refresh() { (void)reload(m_path); }
+
+std::string FileListBox::fileName() const {
+  return (m_index >= 0 && m_index < listCount()) ? m_items[m_index] : std::string();
+}
+
+Status FileListBox::setListIndex(int index) {
+  if (index < -1 || index >= listCount()) return ErrorCode::InvalidArgument;
+  if (index == m_index) return {};
+  m_index = index;
+  changed(Change::Index);
+  if (onClick) onClick();
+  return {};
+}
+
+DriveListBox::DriveListBox(std::string name, Volumes& volumes, FileSystem& fs)
+    : Control(std::move(name)), m_volumes(volumes), m_fs(fs) {
+  refresh();
+}
+
+std::string DriveListBox::drive() const {
+  return (m_index >= 0 && m_index < listCount()) ? m_items[m_index] : std::string();
+}
+
+static char letterOf(const std::string& text) {
+  return text.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+}
+
+Status DriveListBox::setDrive(const std::string& text) {
+  const char letter = letterOf(text);
+  for (int i = 0; i < listCount(); ++i) {
+    if (letterOf(m_items[i]) != letter) continue;
+    if (!m_fs.driveReady(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))))
+      return ErrorCode::DiskNotReady;
+    if (i != m_index) {
+      m_index = i;
+      changed(Change::Index);
+    }
+    return {};
+  }
+  return ErrorCode::DiskNotReady;
+}
+
+void DriveListBox::refresh() {
+  const char current = letterOf(drive());
+  m_items = m_volumes.driveEntries();
+  m_index = -1;
+  for (int i = 0; i < listCount(); ++i)
+    if (current && letterOf(m_items[i]) == current) m_index = i;
+  if (m_index < 0) {
+    // Like the process's current drive on the original platform: the first
+    // drive that is ready, else the first listed.
+    for (int i = 0; i < listCount() && m_index < 0; ++i)
+      if (m_fs.driveReady(static_cast<char>(std::toupper(static_cast<unsigned char>(letterOf(m_items[i]))))))
+        m_index = i;
+    if (m_index < 0 && listCount() > 0) m_index = 0;
+  }
+  changed(Change::Items);
+}
+
+}  // namespace drivemend::ui
