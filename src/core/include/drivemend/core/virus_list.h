@@ -1,0 +1,74 @@
+#pragma once
+// The virus list: file names paired with sizes in kilobytes (as text), and
+// the text file in the program's folder that keeps it between runs.
+//
+// The two columns are kept as two parallel lists because the editor shows
+// them as two list controls; every operation here acts on both at once so
+// that they can never drift apart.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drivemend/platform/code_page.h"
+#include "drivemend/platform/environment.h"
+#include "drivemend/platform/file_system.h"
+#include "drivemend/platform/result.h"
+
+namespace drivemend {
+
+class VirusList {
+ public:
+  // Entries are addressed by 16-bit signed indexes in the list controls.
+  static constexpr int kMaxEntries = 32767;
+
+  int size() const { return static_cast<int>(m_names.size()); }
+  bool empty() const { return m_names.empty(); }
+
+  // An index outside 0..size()-1 reads as the empty text.
+  const std::string& name(int index) const;
+  const std::string& sizeText(int index) const;
+
+  // False, and nothing added, when the list already holds kMaxEntries.
+  bool append(std::string entryName, std::string entrySize);
+  // Operations on an index outside the list change nothing.
+  void removeAt(int index);
+  void swap(int first, int second);
+  void set(int index, std::string entryName, std::string entrySize);
+  void clear();
+
+  const std::vector<std::string>& names() const { return m_names; }
+  const std::vector<std::string>& sizes() const { return m_sizes; }
+
+  friend bool operator==(const VirusList&, const VirusList&) = default;
+
+ private:
+  bool valid(int index) const { return index >= 0 && index < size(); }
+
+  std::vector<std::string> m_names;
+  std::vector<std::string> m_sizes;
+};
+
+// The list as the loader reads it from the file's bytes (8-bit text in the
+// code page). Never fails: whatever the bytes, some list comes out, and a
+// missing or empty file gives one entry with an empty name and size.
+VirusList parseVirusList(std::string_view bytes, const CodePage& codePage);
+
+// The file's bytes for a list: two CR LF lines per entry, "File Name: "
+// and "File Size: " followed by the texts in the code page.
+std::string formatVirusList(const VirusList& list, const CodePage& codePage);
+
+// programFolder + "\VS\VS.exe" (plain text despite the name).
+std::string virusListPath(const Environment& env);
+
+// Reads the list file; a file that cannot be read loads as "" does.
+VirusList LoadVirusList(FileSystem& fs, const Environment& env);
+
+// Writes the whole list back, creating the "VS" folder when the file is
+// not there. Every failure is skipped: the program is closing and has no
+// one left to tell. The status of the final write is returned for callers
+// that do want to report it (the command line).
+Status writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list);
+void SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& list);
+
+}  // namespace drivemend

@@ -1,0 +1,122 @@
+// Reading and writing the virus list file.
+//
+// The reader keeps the quirks of the first release on purpose: lists that
+// users have carried from machine to machine for years were written and
+// hand-edited against them, and must load into the very same entries.
+
+#include <string>
+#include <string_view>
+
+#include "drivemend/core/virus_list.h"
+
+namespace drivemend {
+
+namespace {
+
+constexpr std::string_view kNamePrefix = "File Name: ";
+constexpr std::string_view kSizePrefix = "File Size: ";
+// Both prefixes are this long; the reader skips that many characters of a
+// line without looking at them.
+constexpr std::size_t kPrefixLength = 11;
+
+// Line-by-line reading with the old run-time library's notion of the end of
+// the file: it is reached as soon as no character follows the line just read.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view bytes) : m_bytes(bytes) {}
+
+  // False when nothing is left to read; the target then keeps its text.
+  bool readLine(std::string_view& line) {
+    if (atEnd()) return false;
+    const std::size_t end = m_bytes.find('\n', m_pos);
+    std::size_t next = end == std::string_view::npos ? m_bytes.size() : end + 1;
+    std::size_t stop = end == std::string_view::npos ? m_bytes.size() : end;
+    // CR LF is the line end we write; a bare LF comes from hand edits. A CR
+    // anywhere else is part of the text, so such a name survives a round trip.
+    if (end != std::string_view::npos && stop > m_pos && m_bytes[stop - 1] == '\r') --stop;
+    line = m_bytes.substr(m_pos, stop - m_pos);
+    m_pos = next;
+    return true;
+  }
+
+  bool atEnd() const { return m_pos >= m_bytes.size(); }
+
+ private:
+  std::string_view m_bytes;
+  std::size_t m_pos = 0;
+};
+
+// A line shorter than a prefix carries no value: the field keeps the one it
+// had, which is how a blank line ends up repeating the previous entry.
+void takeValue(std::string_view line, const CodePage& codePage, std::string& field) {
+  if (line.size() < kPrefixLength) return;
+  field = codePage.decode(line.substr(kPrefixLength));
+}
+
+}  // namespace
+
+VirusList parseVirusList(std::string_view bytes, const CodePage& codePage) {
+  VirusList list;
+  LineReader reader(bytes);
+  std::string_view first;
+  std::string_view second;
+  std::string name;
+  std::string size;
+  for (;;) {
+    reader.readLine(first);
+    if (reader.atEnd()) break;
+    reader.readLine(second);
+    if (reader.atEnd()) break;
+    if (!first.empty() || !second.empty()) {
+      takeValue(first, codePage, name);
+      takeValue(second, codePage, size);
+      // A full list refuses every further entry, the final one included, so
+      // reading on could not change the result.
+      if (!list.append(name, size)) return list;
+    }
+  }
+  // The last pair is taken without the empty-pair test; "second" may still
+  // hold the previous pair's size line when the file has an odd line count.
+  takeValue(first, codePage, name);
+  takeValue(second, codePage, size);
+  list.append(std::move(name), std::move(size));
+  return list;
+}
+
+std::string formatVirusList(const VirusList& list, const CodePage& codePage) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(list.size()) * 40);
+  for (int i = 0; i < list.size(); ++i) {
+    out += kNamePrefix;
+    out += codePage.encode(list.name(i));
+    out += "\r\n";
+    out += kSizePrefix;
+    out += codePage.encode(list.sizeText(i));
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string virusListPath(const Environment& env) { return env.programFolder() + "\\VS\\VS.exe"; }
+
+VirusList LoadVirusList(FileSystem& fs, const Environment& env) {
+  const Result<std::string> bytes = fs.readFile(virusListPath(env));
+  return parseVirusList(bytes.isOk() ? std::string_view(bytes.value()) : std::string_view(),
+                        env.codePage());
+}
+
+Status writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list) {
+  const std::string path = virusListPath(env);
+  if (fs.findFirst(path, lookup::Normal).empty()) {
+    // Usually fails because the folder is already there; either way the
+    // write below is what matters.
+    (void)fs.createFolder(env.programFolder() + "\\VS");
+  }
+  return fs.writeFile(path, formatVirusList(list, env.codePage()));
+}
+
+void SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& list) {
+  (void)writeVirusListFile(fs, env, list);
+}
+
+}  // namespace drivemend
