@@ -14,8 +14,8 @@ class FileListBox : public Control {
 
   const std::string& path() const { return m_path; }
   // Points the list at a folder. The folder it already shows keeps its
-  // entries and current index. A folder that cannot be read is an error and
-  // leaves the list as it was. An empty path shows no files.
+  // entries and current index. A folder that cannot be read, and the empty
+  // text, are errors that leave the list as it was.
   Status setPath(const std::string& folder);
 
   const std::string& pattern() const { return m_pattern; }

@@ -1,0 +1,197 @@
+#pragma once
+// The main window: every control with its place and look, the window-level
+// state, and one member function per control event. The handlers call each
+// other through the controls' events, synchronously and nested, exactly as
+// the window behaves when a person uses it.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "drivemend/core/virus_list.h"
+#include "drivemend/platform/platform.h"
+#include "drivemend/ui/controls.h"
+#include "drivemend/ui/file_list_box.h"
+#include "drivemend/ui/form.h"
+#include "drivemend/ui/form2.h"
+#include "drivemend/ui/form3.h"
+#include "drivemend/ui/host.h"
+#include "drivemend/ui/list_box.h"
+
+namespace drivemend::ui {
+
+// The access code of the virus list editor: a setting, checked by whoever
+// keeps it. Without one, no code opens the editor.
+class AccessCodeCheck {
+ public:
+  virtual ~AccessCodeCheck() = default;
+  virtual bool matches(const std::string& typed) const = 0;
+};
+
+class frmMain : public Form {
+ public:
+  static constexpr int kNormalWidth = 9150;
+  static constexpr int kWideWidth = 12105;
+  static constexpr int kHeight = 7245;
+  static constexpr const char* kTitle = "گهرانهوهى فايلكانى ميمورى له كاتى توشبوونى شوّرتكهت";
+
+  frmMain(Platform& platform, Host& host, const AccessCodeCheck* accessCode = nullptr);
+  ~frmMain() override;
+
+  // ---- controls on the window, back to front ----
+  Picture Image7;  // the skin
+  Picture Image5;  // right edge of the skin
+  Picture Image8;  // small icon in the title strip
+  Label Label1;    // title, drag handle
+  Label Label17;   // "-"
+  Label Label2;    // "X"
+  Label Label15;
+  CheckBox Check2;  // System
+  CheckBox Check3;  // Hidden
+  CheckBox Check1;  // Read Only
+  CheckBox Check4;  // Archive
+  CheckBox Check5;  // Delete File Shortcut
+  CheckBox Check6;  // Open Drive At Complete Scan
+  TextBox Text1;    // path field (Unicode)
+  Label Label7;     // status glyph
+  CommandButton Command2;  // One File
+  CommandButton Command1;  // Scan / Stop
+  Picture Picture2;        // panel of the drive, size and file columns
+  // inside Picture2
+  Label Label3;
+  Label Label4;
+  Label Label5;
+  Label Label6;
+  Label Bite1;
+  ListBox List2;     // drive rows
+  Picture Picture4;  // disabled panel holding List3
+  ListBox List3;     // drive sizes
+  Picture Picture1;  // icon column
+  std::array<std::unique_ptr<Picture>, 24> Im;
+  Picture Image1;  // hard disk icon
+  Picture Image2;  // CD drive icon
+  Picture Image3;  // removable drive icon
+  Picture Image4;  // blank
+  FileListBox File1;
+  // back on the window
+  ListBox List1;     // folder list (Unicode), in front of Picture2
+  Picture Picture3;  // please-wait notice
+  Picture Image6;    // banner
+  Label Label18;
+  Label Label9;
+  Label Label8;  // changed-items count
+  CommandButton Command3;  // virus list editor
+  Label Label10;
+  Label Label14;  // renamed-folders count
+  Label Label12;
+  Label Label11;  // virus count
+  ListBox List4;  // virus names
+  ListBox List5;  // virus sizes
+  CommandButton Command5;  // ReName
+  CommandButton Command4;  // Remove
+  CheckBox Check7;         // Do Not Save
+  TextBox Text4;
+  TextBox Text5;
+  Label Label13;
+  TextBox Text2;  // DriveSignature
+  TextBox Text3;  // current file name
+  Label Label16;  // hand-over to the name repair
+  DriveListBox Drive1;
+  Timer Timer1;   // clears the status glyph
+  Timer Timer2;   // drive-change poll
+  Timer Timer10;  // scan tick
+
+  // ---- window-level state ----
+  int ChangedCount = 0;
+  int FolderIndex = 0;
+  int ReportCountdown = 0;
+  int DriveCount = 0;  // starts empty, which compares as 0
+
+  // ---- window events ----
+  void Form_Load();
+  // Any unload other than the close label: ends the program, saves nothing.
+  void Form_Unload();
+  void Form_MouseMove();
+
+  // ---- chrome ----
+  void Label1_MouseMove();
+  void Image7_MouseMove();
+  void Label17_MouseMove();
+  void Label2_MouseMove();
+  void Label17_Click();
+  void Label2_Click();
+  void Timer1_Timer();
+
+  // ---- drive panel ----
+  void Timer2_Timer();
+  void List2_Click();
+  void List2_DblClick();
+  void List2_MouseDown();
+  void List2_MouseMove();
+  void List2_MouseUp();
+
+  // ---- browser ----
+  void List1_Click();
+  void List1_DblClick();
+  void File1_Click();
+  void File1_DblClick();
+
+  // ---- scan ----
+  void Command1_Click();
+  void Timer10_Timer();
+  void Text1_Change();
+  void Label16_Change();
+  void Label8_Change();
+  void Command2_Click();
+
+  // ---- virus list editor ----
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void List4_Click();
+  void List5_MouseDown();
+  void List5_Scroll();
+
+  // Removes a folder with everything below it; 0, -1 or an error code.
+  int DelTree(const std::string& strDir);
+
+  // The renamed-folders window, loaded on first use.
+  Form3& form3();
+  bool form3Loaded() const { return m_form3 != nullptr; }
+  // Unloads it (its lists are discarded).
+  void unloadForm3();
+
+  // The virus list as List4 and List5 hold it.
+  VirusList virusList() const;
+  void setVirusList(const VirusList& list);
+
+  // Sum of the ticked attribute options, 32 when none is ticked.
+  int AttributeMask() const;
+
+  bool ended() const { return m_ended; }
+  Platform& platform() { return m_platform; }
+  Host& host() { return m_host; }
+
+ private:
+  void wireEvents();
+  void placeControls();
+  void endProgram();
+  void reselectDriveRow();
+  void rebuildDrivePanel(bool emptySizes);
+  void restoreDriveSelection(int previous);
+  std::string driveSignature() const;
+  std::string selectedFolder() const;
+  std::string reportPath() const;
+  std::string render(const std::string& text) const;
+  bool codeEntered(const std::string& typed);
+  void placeRightEdge();
+
+  Platform& m_platform;
+  Host& m_host;
+  const AccessCodeCheck* m_accessCode;
+  std::unique_ptr<Form3> m_form3;
+  std::unique_ptr<Form2> m_form2;
+  bool m_ended = false;
+};
+
+}  // namespace drivemend::ui
