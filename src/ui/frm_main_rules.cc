@@ -1,0 +1,179 @@
+// The item rules (the path field's change), the unreadable-name repair (the
+// hand-over label's change) and the single-item fix.
+
+#include <array>
+#include <string_view>
+
+#include "drivemend/core/new_name.h"
+#include "drivemend/core/number_text.h"
+#include "drivemend/core/prefix_search.h"
+#include "drivemend/ui/frm_main.h"
+
+namespace drivemend::ui {
+
+namespace {
+
+constexpr std::string_view kBlankRun = "                    ";  // twenty blanks
+constexpr std::string_view kVolumeInformation = "System Volume Information";
+
+// Character positions count characters, not bytes: paths are UTF-8.
+std::size_t charCount(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::size_t byteOffsetOfChar(std::string_view s, std::size_t chars) {
+  std::size_t i = 0;
+  for (; i < s.size() && chars > 0; --chars) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+std::string leftChars(std::string_view s, std::size_t n) { return std::string(s.substr(0, byteOffsetOfChar(s, n))); }
+std::string withoutLeftChars(std::string_view s, std::size_t n) {
+  return std::string(s.substr(byteOffsetOfChar(s, n)));
+}
+std::string rightChars(std::string_view s, std::size_t n) {
+  const std::size_t count = charCount(s);
+  return count <= n ? std::string(s) : withoutLeftChars(s, count - n);
+}
+
+std::string parentOf(std::string_view path) {
+  const auto slash = path.rfind('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
+}  // namespace
+
+void frmMain::Text1_Change() {
+  Label16.setCaption("");
+  const std::string item = Text1.text();
+  if (item.empty() || Timer10.interval() != 10) return;
+
+  FileSystem& fs = m_platform.fs;
+  const CodePage& cp = m_platform.env.codePage();
+  // From here the first failing step abandons the rest and runs the
+  // fallback at the end.
+  auto rules = [&]() -> bool {
+    if (charCount(item) < 3) return false;
+    const std::string tail = cp.upper(withoutLeftChars(item, 3));
+    for (const char* boot : {"BOOT.INI", "NTLDR", "PAGEFILE.SYS", "NTDETECT.COM"})
+      if (tail == boot) return true;
+    if (!fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask()))) return false;
+
+    if (tail == "AUTORUN.INF") {
+      if (!fs.findFirst(item, lookup::Normal).empty()) {
+        if (!fs.deleteFile(item)) return false;
+        ChangedCount += 1;
+        const std::string folder = leftChars(item, 2) + "\\AUTORUN.INF";
+        if (!fs.createFolder(folder)) return false;
+        return static_cast<bool>(fs.setAttributes(folder, attr::System));
+      }
+      ChangedCount += 1;
+    }
+
+    const std::string name = fs.findFirst(item, lookup::Normal);
+    const std::string ext3 = cp.upper(rightChars(name, 3));
+    Text3.setText(cp.upper(name));
+    if (!ext3.empty()) {
+      ChangedCount += 1;
+      Label8.setCaption(std::to_string(ChangedCount));
+    }
+
+    if (List1.listIndex() == 0) {
+      for (const char* junk : {"LNK", "TMP", ".DB", "PIF"})
+        if (ext3 == junk && !fs.deleteFile(item)) return false;
+    }
+
+    auto countVirus = [&] {
+      Label11.setCaption(numberText(readNumber(Label11.caption()) + 1, m_platform.env.decimalSeparator()));
+    };
+    const int found = findStringPrefix(List4.items(), Text3.text(), cp);
+    if (!List4.setListIndex(found)) return false;
+    if (!List5.setListIndex(found < List5.listCount() ? found : -1)) return false;
+    if (cp.upper(List4.text()) == cp.upper(Text3.text()) &&
+        (List5.text() == Bite1.caption() || List5.text() == "0")) {
+      if (!fs.deleteFile(item)) return false;
+      countVirus();
+    }
+
+    if (Text3.text().find(kBlankRun) != std::string::npos) {
+      if (!fs.deleteFile(item)) return false;
+      countVirus();
+    }
+    return true;
+  };
+  if (rules()) return;
+
+  // Something the lookup can still see stays as it is; anything else (a
+  // folder, a file that is gone or now hidden, a name the code page cannot
+  // reach) goes to the name repair.
+  if (!fs.findFirst(item, lookup::Normal).empty()) return;
+  Label16.setCaption(item);
+}
+
+void frmMain::Label16_Change() {
+  // The first failing step ends the repair quietly; nothing is undone.
+  const std::string caption = Label16.caption();
+  if (caption.empty()) return;
+  const std::string item = Text1.text();
+  const std::string target = renamedFolderPath(caption, m_platform.env.random(), m_platform.env.secondsSinceMidnight(),
+                                               m_platform.env.decimalSeparator());
+  Form3& renamed = form3();
+  const int found = findStringPrefix(renamed.List1.items(), render(item), m_platform.env.codePage());
+  if (!renamed.List1.setListIndex(found)) return;
+  if (rightChars(item, kVolumeInformation.size()) != kVolumeInformation && renamed.List1.text() != item) {
+    renamed.List1.addItem(item);
+    renamed.List2.addItem(target);
+  }
+  // The new name is made from the old path as the code page shows it; a
+  // folder only ever gets a new name beside itself, never a new parent.
+  if (parentOf(target) != parentOf(item)) return;
+  if (!m_platform.fs.moveFolder(item, target)) return;
+  if (!m_platform.fs.setAttributes(target, static_cast<std::uint32_t>(AttributeMask()))) return;
+  Label14.setCaption(std::to_string(renamed.List1.listCount()));
+  Label14.setCaption(numberText(readNumber(Label14.caption()) + 1, m_platform.env.decimalSeparator()));
+}
+
+void frmMain::Command2_Click() {
+  const std::string item = Text1.text();
+  if (item.empty()) {
+    Timer1.setInterval(500);
+    Label7.setCaption("O");
+    return;
+  }
+  FileSystem& fs = m_platform.fs;
+  const CodePage& cp = m_platform.env.codePage();
+  // The first failing step abandons the rest and lists the item instead.
+  auto fix = [&]() -> bool {
+    if (!fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask()))) return false;
+    if (Check5.ticked()) {
+      const std::string ext = cp.upper(rightChars(fs.findFirst(item, lookup::Normal), 3));
+      // Not the scan's list: no PIF here, and ".DB" before "TMP".
+      for (const char* ending : {"LNK", ".DB", "TMP"})
+        if (ext == ending && !fs.deleteFile(item)) return false;
+    }
+    return true;
+  };
+  if (fix()) {
+    Timer1.setInterval(500);
+    Label7.setCaption("P");
+    return;
+  }
+
+  Form3& renamed = form3();
+  // The new-path column goes with the old one (see the scan start).
+  renamed.List1.clear();
+  renamed.List2.clear();
+  (void)renamed.List1.setListIndex(findStringPrefix(renamed.List1.items(), render(item), cp));
+  if (rightChars(item, kVolumeInformation.size()) != kVolumeInformation && renamed.List1.text() != item)
+    renamed.List1.addItem(item);
+  Label14.setCaption(std::to_string(renamed.List1.listCount()));
+  m_host.showModal(renamed);
+  unloadForm3();
+}
+
+}  // namespace drivemend::ui
