@@ -22,7 +22,7 @@ C& style(C& c, Geometry g, Color back, Color fore, Font font) {
 
 }  // namespace
 
-frmMain::frmMain(Platform& platform, Host& host, const AccessCodeCheck* accessCode)
+frmMain::frmMain(Platform& platform, Host& host, AccessCodeCheck accessCode)
     : Form("frmMain"),
       Image7("Image7", "skin", true),
       Image5("Image5", "skin-right"),
@@ -84,7 +84,7 @@ frmMain::frmMain(Platform& platform, Host& host, const AccessCodeCheck* accessCo
       Timer10("Timer10", 0),
       m_platform(platform),
       m_host(host),
-      m_accessCode(accessCode) {
+      m_accessCode(std::move(accessCode)) {
   for (int i = 0; i < 24; ++i) Im[i] = std::make_unique<Picture>("Im(" + std::to_string(i) + ")");
   placeControls();
   wireEvents();

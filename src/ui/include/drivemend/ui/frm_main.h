@@ -5,6 +5,7 @@
 // the window behaves when a person uses it.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,13 +21,10 @@
 
 namespace drivemend::ui {
 
-// The access code of the virus list editor: a setting, checked by whoever
-// keeps it. Without one, no code opens the editor.
-class AccessCodeCheck {
- public:
-  virtual ~AccessCodeCheck() = default;
-  virtual bool matches(const std::string& typed) const = 0;
-};
+// Answers whether a typed text is the access code of the virus list
+// editor. The code is a setting kept outside the window; without a check,
+// no code opens the editor.
+using AccessCodeCheck = std::function<bool(const std::string& typed)>;
 
 class frmMain : public Form {
  public:
@@ -35,7 +33,7 @@ class frmMain : public Form {
   static constexpr int kHeight = 7245;
   static constexpr const char* kTitle = "گهرانهوهى فايلكانى ميمورى له كاتى توشبوونى شوّرتكهت";
 
-  frmMain(Platform& platform, Host& host, const AccessCodeCheck* accessCode = nullptr);
+  frmMain(Platform& platform, Host& host, AccessCodeCheck accessCode = {});
   ~frmMain() override;
 
   // ---- controls on the window, back to front ----
@@ -155,6 +153,9 @@ class frmMain : public Form {
   // Removes a folder with everything below it; 0, -1 or an error code.
   int DelTree(const std::string& strDir);
 
+  // The access prompt while it is shown.
+  Form2* form2() { return m_form2.get(); }
+
   // The renamed-folders window, loaded on first use.
   Form3& form3();
   bool form3Loaded() const { return m_form3 != nullptr; }
@@ -188,7 +189,7 @@ class frmMain : public Form {
 
   Platform& m_platform;
   Host& m_host;
-  const AccessCodeCheck* m_accessCode;
+  AccessCodeCheck m_accessCode;
   std::unique_ptr<Form3> m_form3;
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
