@@ -104,8 +104,9 @@ void catchUp(EqualNames& group, int smallerPlaced) {
 }  // namespace
 
 int compareUtf16(std::string_view a, std::string_view b) {
-  // Byte order is UTF-16 order unless a character at or above U+E000 meets
-  // one above U+FFFF (lead bytes EE..F4); the common case needs no decoding.
+  // A shared beginning needs no decoding. From the first differing byte on,
+  // byte order would do except where a character at or above U+E000 meets
+  // one above U+FFFF, so only two ASCII bytes are settled without decoding.
   const std::size_t common = std::min(a.size(), b.size());
   std::size_t i = 0;
   while (i < common && a[i] == b[i]) ++i;
