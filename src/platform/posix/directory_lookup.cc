@@ -1,0 +1,92 @@
+// The directory lookup: one enumeration for the whole program, as the
+// callers (the tree removal above all) expect. The matches are taken at the
+// first call, so deleting the files one by one while walking the list
+// cannot disturb it.
+
+#include <fcntl.h>
+
+#include "dos_attributes.h"
+#include "posix_file_system.h"
+#include "unicode_text.h"
+#include "wildcard.h"
+
+namespace drivemend::posix {
+
+namespace {
+
+constexpr std::uint32_t kFilteredBits = attr::Hidden | attr::System | attr::Directory;
+
+bool passesFilter(std::uint32_t attributes, int filter) {
+  return (attributes & kFilteredBits & ~static_cast<std::uint32_t>(filter)) == 0;
+}
+
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {
+  m_matches.clear();
+  m_next = 0;
+  collectMatches(pattern, filter);
+  return findNext();
+}
+
+std::string PosixFileSystem::findNext() {
+  if (m_next >= m_matches.size()) return {};
+  return m_matches[m_next++];
+}
+
+void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
+  if (pattern.empty() || !isValidUtf8(pattern)) return;
+  std::string folderPath;
+  std::string spec;
+  const std::size_t cut = pattern.find_last_of("\\/");
+  if (cut != std::string::npos) {
+    folderPath = pattern.substr(0, cut + 1);
+    spec = pattern.substr(cut + 1);
+  } else if (pattern.size() >= 2 && isDriveLetter(pattern[0]) && pattern[1] == ':') {
+    folderPath = pattern.substr(0, 2);
+    spec = pattern.substr(2);
+  } else {
+    folderPath = ".";
+    spec = pattern;
+  }
+  // A pattern ending in a separator lists its folder.
+  if (spec.empty()) spec = "*";
+  if (spec == "." || spec == ".." || hasWildcards(folderPath)) return;
+
+  Result<Location> folder = m_resolver.locate(folderPath, NameRules::CodePage);
+  if (!folder) return;
+  // The code page must hold the pattern too, wildcards and all.
+  if (!m_resolver.codePage().representable(spec)) return;
+  Result<UniqueFd> fd = openFolder(*folder);
+  if (!fd) return;
+  const int dirFd = fd->get();
+
+  const auto consider = [&](const std::string& name) -> bool {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    const std::uint32_t kind = S_ISDIR(st.st_mode) ? attr::Directory : 0;
+    const std::uint32_t attributes = readDosAttributes(dirFd, name, st).valueOr(kind);
+    return passesFilter(attributes, filter);
+  };
+
+  if (!hasWildcards(spec)) {
+    const std::optional<std::string> found = m_resolver.findEntry(dirFd, spec, NameRules::CodePage);
+    if (found && consider(*found)) m_matches.push_back(m_resolver.renderName(*found));
+    return;
+  }
+  // A drive's root has no "." and "..", as on the other platform.
+  const bool driveRoot = folder->drive != 0 && folder->isRoot();
+  if ((filter & attr::Directory) && !driveRoot) {
+    for (const char* dots : {".", ".."}) {
+      if (matchesWildcard(spec, dots, m_cases)) m_matches.emplace_back(dots);
+    }
+  }
+  for (const std::string& name : folderNames(dirFd)) {
+    std::string shown = m_resolver.renderName(name);
+    if (matchesWildcard(spec, shown, m_cases) && consider(name)) m_matches.push_back(std::move(shown));
+  }
+}
+
+}  // namespace drivemend::posix

@@ -1,0 +1,110 @@
+#include "drive_table.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "drivemend/platform/volumes.h"
+
+namespace drivemend::posix {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+constexpr std::array<std::pair<std::string_view, int>, 5> kTypes = {{
+    {"removable", drive_type::Removable},
+    {"fixed", drive_type::Fixed},
+    {"cdrom", drive_type::CdRom},
+    {"remote", drive_type::Remote},
+    {"ramdisk", drive_type::RamDisk},
+}};
+
+// Fills spec from one entry, or says what is wrong with it.
+std::string parseEntry(std::string_view entry, DriveSpec& spec) {
+  const std::size_t equals = entry.find('=');
+  if (equals == std::string_view::npos) return "expected LETTER=FOLDER[,TYPE[,LABEL]]";
+  const std::string_view letter = trim(entry.substr(0, equals));
+  if (letter.size() != 1 || !((letter[0] >= 'A' && letter[0] <= 'Z') || (letter[0] >= 'a' && letter[0] <= 'z'))) {
+    return "the drive letter must be one letter from A to Z";
+  }
+  spec.letter = static_cast<char>(letter[0] >= 'a' ? letter[0] - 'a' + 'A' : letter[0]);
+
+  // The label comes last and may itself hold commas.
+  std::string_view rest = entry.substr(equals + 1);
+  const std::size_t comma1 = rest.find(',');
+  const std::string_view folder = trim(rest.substr(0, comma1));
+  std::string_view type;
+  std::string_view label;
+  if (comma1 != std::string_view::npos) {
+    rest = rest.substr(comma1 + 1);
+    const std::size_t comma2 = rest.find(',');
+    type = trim(rest.substr(0, comma2));
+    if (comma2 != std::string_view::npos) label = trim(rest.substr(comma2 + 1));
+  }
+
+  if (folder.empty()) return "the folder is empty";
+  if (folder.front() != '/') return "the folder must be an absolute path";
+  spec.folder = std::string(folder);
+  while (spec.folder.size() > 1 && spec.folder.back() == '/') spec.folder.pop_back();
+
+  spec.type = drive_type::Removable;
+  if (!type.empty()) {
+    const std::string wanted = lowerAscii(type);
+    const auto known = std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& t) { return t.first == wanted; });
+    if (known == kTypes.end()) {
+      return "unknown drive type '" + std::string(type) + "' (removable, fixed, cdrom, remote or ramdisk)";
+    }
+    spec.type = known->second;
+  }
+  spec.label = std::string(label);
+  return {};
+}
+
+}  // namespace
+
+ParsedDriveTable parseDriveTable(std::string_view text) {
+  ParsedDriveTable result;
+  std::size_t number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view entry = text.substr(start, end - start);
+    ++number;
+    start = end + 1;
+    if (trim(entry).empty()) continue;
+
+    DriveSpec spec;
+    std::string problem = parseEntry(entry, spec);
+    if (problem.empty()) {
+      const bool taken = std::any_of(result.drives.begin(), result.drives.end(),
+                                     [&](const DriveSpec& d) { return d.letter == spec.letter; });
+      if (taken) problem = std::string("drive ") + spec.letter + ": is already in the table";
+    }
+    if (!problem.empty()) {
+      result.drives.clear();
+      result.error = "drive table entry " + std::to_string(number) + " '" + std::string(trim(entry)) + "': " + problem;
+      return result;
+    }
+    result.drives.push_back(std::move(spec));
+  }
+  std::sort(result.drives.begin(), result.drives.end(),
+            [](const DriveSpec& a, const DriveSpec& b) { return a.letter < b.letter; });
+  return result;
+}
+
+}  // namespace drivemend::posix

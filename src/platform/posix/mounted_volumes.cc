@@ -1,0 +1,115 @@
+#include "mounted_volumes.h"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "drivemend/platform/volumes.h"
+
+namespace drivemend::posix {
+
+namespace {
+
+// File systems that sticks, cards and discs come with. Linux's own file
+// systems on a stick are left out: nothing written for the other platform
+// lives there.
+constexpr std::array<std::string_view, 9> kVolumeFileSystems = {
+    "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "iso9660", "udf", "hfsplus"};
+
+std::string readFirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// True for a device the kernel calls removable, or one on a USB or card bus.
+bool removableDevice(const std::string& sysfsRoot, const std::string& majorMinor) {
+  const std::string device = sysfsRoot + "/dev/block/" + majorMinor;
+  // A partition has no "removable" of its own; its disk one level up has.
+  for (const char* file : {"/removable", "/../removable"}) {
+    const std::string value = readFirstLine(device + file);
+    if (!value.empty()) {
+      if (value == "1") return true;
+      break;
+    }
+  }
+  char resolved[PATH_MAX];
+  if (::realpath(device.c_str(), resolved)) {
+    const std::string path = resolved;
+    if (path.find("/usb") != std::string::npos || path.find("/mmc") != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string unescapeMountField(std::string_view field) {
+  const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+        octal(field[i + 3])) {
+      out += static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0'));
+      i += 3;
+      continue;
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, const std::string& sysfsRoot) {
+  std::vector<MountedVolume> volumes;
+  std::ifstream in(mountInfoPath);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, majorMinor, root, mountPoint, options, word;
+    if (!(fields >> id >> parent >> majorMinor >> root >> mountPoint >> options)) continue;
+    while (fields >> word && word != "-") {
+    }
+    std::string fsType;
+    if (word != "-" || !(fields >> fsType)) continue;
+
+    mountPoint = unescapeMountField(mountPoint);
+    if (mountPoint == "/") continue;
+    if (std::find(kVolumeFileSystems.begin(), kVolumeFileSystems.end(), fsType) == kVolumeFileSystems.end()) continue;
+    const bool removable = removableDevice(sysfsRoot, majorMinor);
+    const bool desktopMount = startsWith(mountPoint, "/media/") || startsWith(mountPoint, "/run/media/");
+    if (!removable && !desktopMount) continue;
+
+    MountedVolume volume;
+    volume.key = majorMinor + "@" + mountPoint;
+    volume.mountPoint = mountPoint;
+    if (fsType == "iso9660" || fsType == "udf") {
+      volume.type = drive_type::CdRom;
+    } else if (removable) {
+      volume.type = drive_type::Removable;
+    } else {
+      // A desktop-mounted partition of an internal disk: a fixed drive,
+      // named as the desktop named its folder (the volume label).
+      volume.type = drive_type::Fixed;
+      volume.label = baseName(mountPoint);
+    }
+    const bool seen = std::any_of(volumes.begin(), volumes.end(),
+                                  [&](const MountedVolume& v) { return v.mountPoint == volume.mountPoint; });
+    if (!seen) volumes.push_back(std::move(volume));
+  }
+  return volumes;
+}
+
+}  // namespace drivemend::posix

@@ -1,0 +1,87 @@
+#pragma once
+// Windows paths ("E:\Photos\a.jpg") to entries of the host's folders,
+// without ever following a symbolic link below a drive's folder.
+//
+// Names compare as on Windows: the exact name first, else the first entry
+// equal to it ignoring case. ".." stops at the drive's root, so nothing
+// outside the drive can be named through it. Paths starting with "/" name
+// the program's own files, a path without a drive is relative to the
+// working directory; both are taken as the host spells them.
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drive_map.h"
+#include "drivemend/platform/result.h"
+#include "iconv_code_page.h"
+#include "unicode_text.h"
+#include "unique_fd.h"
+
+namespace drivemend::posix {
+
+// Which names a path may hold and which names on disk it can reach.
+enum class NameRules {
+  // The code-page operations: every character must exist in the code page,
+  // and a "?", "*" or ":" is never part of a name.
+  CodePage,
+  // The Unicode operations: any valid UTF-8 name.
+  Unicode,
+};
+
+struct Location {
+  UniqueFd dir;      // the folder that holds the entry (an O_PATH descriptor)
+  std::string name;  // the entry's name as stored; "" when the path names dir itself
+  bool exists = false;
+  struct stat st {};  // the entry itself, never a link's target (when it exists)
+  char drive = 0;     // upper-case drive letter; 0 for the program's own paths
+  std::string path;   // the path again, with the names as stored ("E:\Photos")
+  bool isRoot() const { return name.empty(); }
+  bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
+};
+
+class PathResolver {
+ public:
+  PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage);
+
+  // Resolves every folder on the way and looks the last name up; a missing
+  // last entry is no error (exists is false and name is the one asked for).
+  Result<Location> locate(const std::string& path, NameRules rules) const;
+
+  // The first entry of the folder that has this name, exactly or ignoring
+  // case; names the rules cannot reach are passed over.
+  std::optional<std::string> findEntry(int dirFd, std::string_view wanted, NameRules rules) const;
+
+  // Whether a name on disk can be reached under the rules.
+  bool usableName(std::string_view name, NameRules rules) const;
+  // Whether a name asked for can be part of a path under the rules.
+  bool acceptableName(std::string_view name, NameRules rules) const;
+
+  // The name as the code page shows it in a listing: "?" for every character
+  // it lacks, every byte that is not UTF-8 and every "\", "?", "*" or ":".
+  std::string renderName(std::string_view name) const;
+
+  const IconvCodePage& codePage() const { return m_codePage; }
+
+ private:
+  Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules) const;
+  Result<Location> locateOnHost(const std::string& path) const;
+
+  const DriveMap& m_drives;
+  const CaseMapper& m_cases;
+  const IconvCodePage& m_codePage;
+};
+
+// An open folder from a location naming one, for reading its entries.
+Result<UniqueFd> openFolder(const Location& folder);
+// The names in a folder, in the order the file system gives them, without
+// "." and "..".
+std::vector<std::string> folderNames(int dirFd);
+// A path through /proc that reaches the entry without following it (for
+// the calls that have no *at form).
+std::string procPath(int dirFd, const std::string& name);
+
+}  // namespace drivemend::posix

@@ -1,0 +1,45 @@
+#pragma once
+// The program folder, the clock, the fixed pseudo-random sequence, the
+// user's decimal separator and the code page.
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "drivemend/platform/environment.h"
+
+namespace drivemend::posix {
+
+class PosixEnvironment final : public Environment {
+ public:
+  PosixEnvironment(std::string programFolder, char decimalSeparator, const CodePage& codePage);
+
+  std::string programFolder() const override { return m_programFolder; }
+  double secondsSinceMidnight() const override;
+  double random() override;
+  char decimalSeparator() const override { return m_decimalSeparator; }
+  const CodePage& codePage() const override { return m_codePage; }
+
+  void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+  void setRandomSource(std::function<double()> source) { m_randomSource = std::move(source); }
+
+ private:
+  std::string m_programFolder;
+  char m_decimalSeparator;
+  const CodePage& m_codePage;
+  // Seeded with a constant: the same numbers at every start.
+  std::mt19937 m_generator{20081994u};
+  std::function<double()> m_clock;
+  std::function<double()> m_randomSource;
+};
+
+// Where the program keeps its files: home when given, else DRIVEMEND_HOME,
+// else the executable's folder when it can be written, else the user's data
+// folder for drivemend (made when missing). Never ends in "/".
+std::string chooseProgramFolder(const std::string& home, const std::string& executableFolder);
+// The folder of the running executable, from /proc or else from argv0.
+std::string findExecutableFolder(const std::string& argv0);
+// The decimal separator of the user's LC_NUMERIC (from the environment).
+char userDecimalSeparator();
+
+}  // namespace drivemend::posix

@@ -1,0 +1,199 @@
+#include "posix_file_system.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos_attributes.h"
+#include "host_error.h"
+
+namespace drivemend::posix {
+
+PosixFileSystem::PosixFileSystem(const PathResolver& resolver, const DriveMap& drives, const CaseMapper& cases)
+    : m_resolver(resolver), m_drives(drives), m_cases(cases) {}
+
+bool PosixFileSystem::creatableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
+
+Status PosixFileSystem::deleteFile(const std::string& path) {
+  Result<Location> file = m_resolver.locate(path, NameRules::CodePage);
+  if (!file) return file.code();
+  if (file->isRoot() || (file->exists && S_ISDIR(file->st.st_mode))) return ErrorCode::PermissionDenied;
+  if (!file->exists) return ErrorCode::FileNotFound;
+  // Read-only lives in the attributes, not in the mode, and root ignores
+  // the mode anyway: the refusal has to be ours.
+  Result<std::uint32_t> attributes = readDosAttributes(file->dir.get(), file->name, file->st);
+  if (!attributes) return attributes.code();
+  if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
+  if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) return lastError();
+  return Status::ok();
+}
+
+Status PosixFileSystem::createFolder(const std::string& path) {
+  Result<Location> folder = m_resolver.locate(path, NameRules::CodePage);
+  if (!folder) return folder.code();
+  if (folder->isRoot() || folder->exists) return ErrorCode::FileAlreadyExists;
+  // Any spelling of the name already there counts, also one that the code
+  // page cannot show.
+  if (folder->drive && m_resolver.findEntry(folder->dir.get(), folder->name, NameRules::Unicode)) {
+    return ErrorCode::FileAlreadyExists;
+  }
+  if (folder->drive && !creatableName(folder->name)) return ErrorCode::BadFileName;
+  if (::mkdirat(folder->dir.get(), folder->name.c_str(), 0777) != 0) return lastError();
+  return Status::ok();
+}
+
+Status PosixFileSystem::removeFolder(const std::string& path) {
+  Result<Location> folder = m_resolver.locate(path, NameRules::CodePage);
+  if (!folder) return folder.code();
+  if (folder->isRoot()) return ErrorCode::PermissionDenied;
+  if (!folder->isFolder()) return ErrorCode::PathNotFound;
+  if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
+  return Status::ok();
+}
+
+Result<std::uint32_t> PosixFileSystem::getAttributes(const std::string& path) {
+  Result<Location> entry = m_resolver.locate(path, NameRules::CodePage);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  return readDosAttributes(entry->dir.get(), entry->name, entry->st);
+}
+
+Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
+  Result<Location> entry = m_resolver.locate(path, NameRules::CodePage);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  return writeDosAttributes(entry->dir.get(), entry->name, entry->st, attributes);
+}
+
+Result<std::int64_t> PosixFileSystem::fileLength(const std::string& path) {
+  Result<Location> file = m_resolver.locate(path, NameRules::CodePage);
+  if (!file) return file.code();
+  if (!file->exists || S_ISDIR(file->st.st_mode)) return ErrorCode::FileNotFound;
+  return static_cast<std::int64_t>(file->st.st_size);
+}
+
+Result<std::string> PosixFileSystem::readFile(const std::string& path) {
+  Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (!file->exists) return ErrorCode::FileNotFound;
+  if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
+  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return lastError();
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return lastError();
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+Status PosixFileSystem::writeFile(const std::string& path, const std::string& bytes) {
+  return store(path, bytes, false);
+}
+
+Status PosixFileSystem::appendFile(const std::string& path, const std::string& bytes) {
+  return store(path, bytes, true);
+}
+
+Status PosixFileSystem::store(const std::string& path, const std::string& bytes, bool append) {
+  Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (file->isRoot()) return ErrorCode::PathFileAccessError;
+  if (file->exists) {
+    if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
+    Result<std::uint32_t> attributes = readDosAttributes(file->dir.get(), file->name, file->st);
+    if (!attributes) return attributes.code();
+    if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
+  } else if (file->drive && !creatableName(file->name)) {
+    return ErrorCode::BadFileName;
+  }
+  const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, 0666));
+  if (!fd.valid()) return lastError();
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return lastError();
+    written += static_cast<std::size_t>(put);
+  }
+  // A full stick may only say so when the data is flushed at close.
+  if (::close(fd.release()) != 0) return lastError();
+  return Status::ok();
+}
+
+bool PosixFileSystem::driveReady(char letter) {
+  const DriveSpec* drive = m_drives.find(letter);
+  if (!drive) return false;
+  UniqueFd fd(::open(drive->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return fd.valid();
+}
+
+Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& folder) {
+  Result<Location> parent = m_resolver.locate(folder, NameRules::Unicode);
+  if (!parent) return parent.code();
+  Result<UniqueFd> fd = openFolder(*parent);
+  if (!fd) return fd.code();
+  std::string prefix = parent->path;
+  const char separator = parent->drive ? '\\' : '/';
+  if (prefix.empty() || prefix.back() != separator) prefix += separator;
+
+  std::vector<std::string> paths;
+  for (const std::string& name : folderNames(fd->get())) {
+    struct stat st {};
+    // A link to a folder is no folder: it is never entered or moved.
+    if (::fstatat(fd->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+    // Names that are not UTF-8 (or hold a backslash) still show, with "?",
+    // and lead nowhere.
+    std::string shown;
+    for (std::size_t pos = 0; pos < name.size();) {
+      const Utf8Step step = utf8At(name, pos);
+      if (step.valid && step.codePoint != '\\') {
+        shown.append(name, pos, step.length);
+      } else {
+        shown += '?';
+      }
+      pos += step.length;
+    }
+    paths.push_back(prefix + shown);
+  }
+  return paths;
+}
+
+Status PosixFileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  Result<Location> from = m_resolver.locate(source, NameRules::Unicode);
+  if (!from) return from.code();
+  if (from->isRoot()) return ErrorCode::PermissionDenied;
+  if (!from->isFolder()) return ErrorCode::PathNotFound;
+  Result<Location> to = m_resolver.locate(destination, NameRules::Unicode);
+  if (!to) return to.code();
+  // Within one drive only: a drive folder is never carried off elsewhere.
+  if (from->drive == 0 || to->drive != from->drive) return ErrorCode::InvalidArgument;
+  if (to->isRoot() || to->exists) return ErrorCode::FileAlreadyExists;
+  if (!creatableName(to->name)) return ErrorCode::BadFileName;
+
+  if (::renameat2(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str(), RENAME_NOREPLACE) == 0) {
+    return Status::ok();
+  }
+  if (errno != EINVAL && errno != ENOSYS) return lastError();
+  // Some file systems (FUSE ones among them) do not take the no-replace
+  // flag; the destination was checked just above and again here.
+  struct stat st {};
+  if (::fstatat(to->dir.get(), to->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return ErrorCode::FileAlreadyExists;
+  if (::renameat(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str()) != 0) return lastError();
+  return Status::ok();
+}
+
+}  // namespace drivemend::posix

@@ -1,0 +1,49 @@
+#pragma once
+// FileSystem over host folders: see path_resolver.h for how paths reach
+// entries and dos_attributes.h for where attributes live.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "drive_map.h"
+#include "drivemend/platform/file_system.h"
+#include "path_resolver.h"
+
+namespace drivemend::posix {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  PosixFileSystem(const PathResolver& resolver, const DriveMap& drives, const CaseMapper& cases);
+
+  std::string findFirst(const std::string& pattern, int filter) override;
+  std::string findNext() override;
+  Status deleteFile(const std::string& path) override;
+  Status createFolder(const std::string& path) override;
+  Status removeFolder(const std::string& path) override;
+  Result<std::uint32_t> getAttributes(const std::string& path) override;
+  Status setAttributes(const std::string& path, std::uint32_t attributes) override;
+  Result<std::int64_t> fileLength(const std::string& path) override;
+  Result<std::string> readFile(const std::string& path) override;
+  Status writeFile(const std::string& path, const std::string& bytes) override;
+  Status appendFile(const std::string& path, const std::string& bytes) override;
+  bool driveReady(char letter) override;
+  Result<std::vector<std::string>> subFolders(const std::string& folder) override;
+  Status moveFolder(const std::string& source, const std::string& destination) override;
+
+ private:
+  // The names the latest findFirst matched, shown through the code page.
+  void collectMatches(const std::string& pattern, int filter);
+  Status store(const std::string& path, const std::string& bytes, bool append);
+  // A name a new entry of a drive may take, as the drive's own file system
+  // on the other platform would allow it.
+  static bool creatableName(const std::string& name);
+
+  const PathResolver& m_resolver;
+  const DriveMap& m_drives;
+  const CaseMapper& m_cases;
+  std::vector<std::string> m_matches;
+  std::size_t m_next = 0;
+};
+
+}  // namespace drivemend::posix

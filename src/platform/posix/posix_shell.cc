@@ -1,0 +1,122 @@
+#include "posix_shell.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "posix_volumes.h"
+
+extern char** environ;
+
+namespace drivemend::posix {
+
+namespace {
+
+std::string lowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string trimBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool hasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+PosixShell::~PosixShell() { reapFinished(); }
+
+Result<std::string> PosixShell::explorerTarget(const std::string& commandLine) const {
+  const std::string lowered = lowerAscii(commandLine);
+  std::string path;
+  for (const char* program : {"explorer ", "explorer.exe "}) {
+    const std::string prefix = program;
+    if (lowered.compare(0, prefix.size(), prefix) == 0) {
+      path = trimBlanks(commandLine.substr(prefix.size()));
+      break;
+    }
+  }
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  if (path.empty()) return ErrorCode::InvalidArgument;
+
+  // The drive list's own entry ("c: [DATA]") stands for that drive's root.
+  if (path.size() > 2 && path[1] == ':' && path[2] == ' ') {
+    const DriveSpec* drive = m_drives.find(path[0]);
+    const std::string asEntry = lowerAscii(path.substr(0, 1)) + path.substr(1);
+    if (!drive || asEntry != PosixVolumes::entryText(*drive)) return ErrorCode::PathNotFound;
+    path = path.substr(0, 2) + "\\";
+  }
+
+  Result<Location> folder = m_resolver.locate(path, NameRules::Unicode);
+  if (!folder) return folder.code();
+  // Only folders of drives: a file would be opened by whatever program the
+  // desktop binds to it, and a drive's files are never run.
+  if (folder->drive == 0) return ErrorCode::InvalidArgument;
+  if (!folder->isFolder()) return ErrorCode::PathNotFound;
+  const DriveSpec* drive = m_drives.find(folder->drive);
+  if (!drive) return ErrorCode::PathNotFound;
+
+  // folder->path is "E:\" or "E:\Name\Name", with the names as stored.
+  std::string host = drive->folder;
+  std::string below = folder->path.substr(3);
+  std::replace(below.begin(), below.end(), '\\', '/');
+  if (!below.empty()) {
+    if (host.back() != '/') host += '/';
+    host += below;
+  }
+  return host;
+}
+
+Status PosixShell::start(const std::string& commandLine) {
+  reapFinished();
+  Result<std::string> folder = explorerTarget(commandLine);
+  if (!folder) return folder.code();
+  // No desktop to show a window on: nothing to open, and nothing failed.
+  if (!hasDisplay()) return Status::ok();
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  for (int fd : {0, 1, 2}) {
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+
+  std::string program = "xdg-open";
+  std::string argument = *folder;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (failed) return ErrorCode::FileNotFound;
+  m_children.push_back(pid);
+  return Status::ok();
+}
+
+void PosixShell::reapFinished() {
+  // xdg-open hands the folder to the file manager and ends; collect it so
+  // that it does not linger, without ever waiting for it.
+  m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                                  [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+                   m_children.end());
+}
+
+}  // namespace drivemend::posix

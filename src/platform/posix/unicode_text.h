@@ -1,0 +1,46 @@
+#pragma once
+// UTF-8 walking and Unicode upper-casing through the C library. The case
+// mapping is the platform's (towupper_l in a UTF-8 locale), never a table of
+// our own, so that names compare the way the rest of the system sees them.
+
+#include <clocale>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace drivemend::posix {
+
+// One step through a UTF-8 text: the code point at pos and how many bytes
+// it takes. An invalid byte (a stray continuation, an overlong form, a
+// surrogate, a truncated sequence) is one byte long and not valid.
+struct Utf8Step {
+  char32_t codePoint = 0;
+  std::size_t length = 1;
+  bool valid = false;
+};
+
+Utf8Step utf8At(std::string_view text, std::size_t pos);
+bool isValidUtf8(std::string_view text);
+void appendUtf8(std::string& out, char32_t codePoint);
+
+class CaseMapper {
+ public:
+  // Null when the C library has no UTF-8 locale to map case with.
+  static std::unique_ptr<CaseMapper> create();
+  ~CaseMapper();
+  CaseMapper(const CaseMapper&) = delete;
+  CaseMapper& operator=(const CaseMapper&) = delete;
+
+  char32_t upper(char32_t codePoint) const;
+  // Invalid bytes pass through unchanged.
+  std::string upper(std::string_view utf8) const;
+  // Equal after upper-casing; invalid UTF-8 never equals anything.
+  bool equalIgnoringCase(std::string_view a, std::string_view b) const;
+
+ private:
+  explicit CaseMapper(locale_t locale) : m_locale(locale) {}
+  locale_t m_locale;
+};
+
+}  // namespace drivemend::posix

@@ -1,0 +1,77 @@
+// The code page through iconv: what it can hold, how names look in it, and
+// Unicode case.
+
+#include <gtest/gtest.h>
+
+#include "drivemend/platform/posix.h"
+#include "temp_dir.h"
+
+namespace drivemend {
+namespace {
+
+class CodePageTest : public ::testing::Test {
+ protected:
+  const CodePage& page(const std::string& name) {
+    PosixOptions options;
+    options.driveTable = "";
+    options.home = m_temp.str();
+    options.codePage = name;
+    PosixPlatformOrError made = PosixPlatform::create(options);
+    EXPECT_TRUE(made) << made.error;
+    m_platforms.push_back(std::move(made.platform));
+    return m_platforms.back()->platform().env.codePage();
+  }
+
+  test::TempDir m_temp;
+  std::vector<std::unique_ptr<PosixPlatform>> m_platforms;
+};
+
+TEST_F(CodePageTest, ArabicCodePageHoldsArabicAndSomeLatin) {
+  const CodePage& arabic = page("windows-1256");
+  struct Case {
+    std::string text;
+    bool representable;
+    std::string rendered;
+  };
+  const std::vector<Case> cases = {
+      {"AUTORUN.INF", true, "AUTORUN.INF"},
+      {"سلام.txt", true, "سلام.txt"},
+      {"café", true, "café"},
+      {"CAFÉ", false, "CAF?"},
+      {"Привет", false, "??????"},
+      {"a中b", false, "a?b"},
+      {"a\xff" "b", false, "a?b"},
+      {"\xe2\x82", false, "??"},
+      {"\xc0\xaf", false, "??"},  // an overlong "/"
+      {"", true, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.representable, arabic.representable(c.text)) << c.text;
+    EXPECT_EQ(c.rendered, arabic.render(c.text)) << c.text;
+  }
+}
+
+TEST_F(CodePageTest, EncodeAndDecode) {
+  const CodePage& arabic = page("windows-1256");
+  EXPECT_EQ("\xd3\xe1\xc7\xe3", arabic.encode("سلام"));
+  EXPECT_EQ("caf\xe9", arabic.encode("café"));
+  EXPECT_EQ("a?b", arabic.encode("a中b"));
+  EXPECT_EQ("سلام", arabic.decode("\xd3\xe1\xc7\xe3"));
+  EXPECT_EQ("File Name: A\r\n", arabic.decode(arabic.encode("File Name: A\r\n")));
+
+  // Bytes a code page leaves undefined read as "?".
+  const CodePage& western = page("windows-1252");
+  EXPECT_EQ("a?b€", western.decode("a\x81" "b\x80"));
+}
+
+TEST_F(CodePageTest, UpperCaseIsTheCLibrarysUnicodeMapping) {
+  const CodePage& arabic = page("windows-1256");
+  EXPECT_EQ("AUTORUN.INF", arabic.upper("AutoRun.Inf"));
+  EXPECT_EQ("ÉCOLE", arabic.upper("école"));
+  EXPECT_EQ("ПРИВЕТ", arabic.upper("привет"));
+  EXPECT_EQ("سلام", arabic.upper("سلام"));
+  EXPECT_EQ("A\xff" "B", arabic.upper("a\xff" "b"));
+}
+
+}  // namespace
+}  // namespace drivemend

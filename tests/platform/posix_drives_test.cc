@@ -1,0 +1,215 @@
+// Drive letters: the table, the drive list, types, readiness and space.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "drivemend/platform/posix.h"
+#include "posix_drive.h"
+#include "temp_dir.h"
+
+namespace drivemend {
+namespace {
+
+using test::driveTableEntry;
+using test::TempDir;
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (m_old) {
+      ::setenv(m_name, m_old->c_str(), 1);
+    } else {
+      ::unsetenv(m_name);
+    }
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+std::unique_ptr<PosixPlatform> makePlatform(const std::optional<std::string>& table, const TempDir& home) {
+  PosixOptions options;
+  options.driveTable = table;
+  options.home = home.str();
+  options.codePage = "windows-1256";
+  PosixPlatformOrError made = PosixPlatform::create(options);
+  EXPECT_TRUE(made) << made.error;
+  return std::move(made.platform);
+}
+
+TEST(PosixDrivesTest, DrivesVariableMapsAFolderAsRemovableE) {
+  TempDir stick;
+  ScopedEnv drives("DRIVEMEND_DRIVES", ("E=" + stick.str()).c_str());
+  PosixOptions options;
+  options.home = stick.str();
+  PosixPlatformOrError made = PosixPlatform::create(options);
+  ASSERT_TRUE(made) << made.error;
+  Volumes& volumes = made.platform->platform().volumes;
+
+  EXPECT_EQ(std::vector<std::string>{"e:"}, volumes.driveEntries());
+  EXPECT_EQ(drive_type::Removable, volumes.driveType("e:\\"));
+  EXPECT_EQ(drive_type::Removable, volumes.driveType("E:\\"));
+  EXPECT_EQ(drive_type::NoRootDir, volumes.driveType("e: [X]\\"));
+  EXPECT_TRUE(made.platform->platform().fs.driveReady('E'));
+}
+
+TEST(PosixDrivesTest, MalformedTablesAreRefusedNamingTheEntry) {
+  struct Case {
+    std::string table;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"E=/tmp;Q=", "drive table entry 2 'Q=': the folder is empty"},
+      {"E", "drive table entry 1 'E': expected LETTER=FOLDER[,TYPE[,LABEL]]"},
+      {"1=/tmp", "drive table entry 1 '1=/tmp': the drive letter must be one letter from A to Z"},
+      {"EF=/tmp", "drive table entry 1 'EF=/tmp': the drive letter must be one letter from A to Z"},
+      {"E=/tmp;;e=/srv", "drive table entry 3 'e=/srv': drive E: is already in the table"},
+      {"E=media/stick", "drive table entry 1 'E=media/stick': the folder must be an absolute path"},
+      {"E=/tmp,floppy",
+       "drive table entry 1 'E=/tmp,floppy': unknown drive type 'floppy' (removable, fixed, cdrom, remote or ramdisk)"},
+  };
+  TempDir home;
+  std::unique_ptr<PosixPlatform> good = makePlatform("E=" + home.str(), home);
+  ASSERT_TRUE(good);
+  for (const Case& c : cases) {
+    PosixOptions options;
+    options.driveTable = c.table;
+    options.home = home.str();
+    PosixPlatformOrError made = PosixPlatform::create(options);
+    EXPECT_FALSE(made) << c.table;
+    EXPECT_EQ(c.message, made.error) << c.table;
+    // A running platform keeps its drives when handed a bad table.
+    EXPECT_EQ(c.message, good->setDriveTable(c.table));
+    EXPECT_EQ(std::vector<std::string>{"e:"}, good->platform().volumes.driveEntries()) << c.table;
+  }
+}
+
+TEST(PosixDrivesTest, UnknownCodePageIsRefused) {
+  TempDir home;
+  PosixOptions options;
+  options.driveTable = "";
+  options.home = home.str();
+  options.codePage = "no-such-page";
+  PosixPlatformOrError made = PosixPlatform::create(options);
+  EXPECT_FALSE(made);
+  EXPECT_EQ("unknown code page 'no-such-page'", made.error);
+}
+
+TEST(PosixDrivesTest, EntriesAndTypesAsTheDriveListShowsThem) {
+  TempDir root;
+  const auto folder = [&](const char* name) { return root.mkdir(name); };
+  const std::string table = driveTableEntry('f', folder("f"), "fixed", "DATA") + ";" +
+                            driveTableEntry('E', folder("e")) + ";" + driveTableEntry('G', folder("g"), "cdrom", "DISC") +
+                            ";" + driveTableEntry('H', folder("h"), "remote", "\\\\srv\\share") + ";" +
+                            driveTableEntry('R', folder("r"), "ramdisk") + ";" + driveTableEntry('C', folder("c"), "FIXED");
+  std::unique_ptr<PosixPlatform> platform = makePlatform(table, root);
+  ASSERT_TRUE(platform);
+  Volumes& volumes = platform->platform().volumes;
+
+  const std::vector<std::string> expected = {"c:", "e:", "f: [DATA]", "g:", "h: [\\\\srv\\share]", "r:"};
+  EXPECT_EQ(expected, volumes.driveEntries());
+
+  struct Case {
+    std::string root;
+    int type;
+  };
+  for (const Case& c : std::vector<Case>{{"c:\\", 3},
+                                         {"E:\\", 2},
+                                         {"f:\\", 3},
+                                         {"g:\\", 5},
+                                         {"h:\\", 4},
+                                         {"r:\\", 6},
+                                         {"f: [DATA]\\", 1},
+                                         {"e:", 1},
+                                         {"e:\\x", 1},
+                                         {"q:\\", 1},
+                                         {"", 1},
+                                         {"1:\\", 1}}) {
+    EXPECT_EQ(c.type, volumes.driveType(c.root)) << c.root;
+  }
+}
+
+TEST(PosixDrivesTest, MissingFolderIsAListedDriveThatIsNotReady) {
+  TempDir root;
+  const std::string table = driveTableEntry('E', root.path() / "card-reader") + ";" +
+                            driveTableEntry('F', root.path() / "dvd", "cdrom") + ";" + driveTableEntry('G', root.path());
+  std::unique_ptr<PosixPlatform> platform = makePlatform(table, root);
+  ASSERT_TRUE(platform);
+  Platform p = platform->platform();
+
+  EXPECT_EQ((std::vector<std::string>{"e:", "f:", "g:"}), p.volumes.driveEntries());
+  EXPECT_EQ(drive_type::Removable, p.volumes.driveType("e:\\"));
+  EXPECT_EQ(drive_type::CdRom, p.volumes.driveType("f:\\"));
+  EXPECT_FALSE(p.fs.driveReady('e'));
+  EXPECT_FALSE(p.fs.driveReady('F'));
+  EXPECT_TRUE(p.fs.driveReady('g'));
+  EXPECT_FALSE(p.fs.driveReady('Q'));
+  EXPECT_EQ(ErrorCode::DiskNotReady, p.volumes.diskSpace("E:").code());
+  EXPECT_EQ(ErrorCode::DiskNotReady, p.fs.getAttributes("E:\\").code());
+  EXPECT_EQ("", p.fs.findFirst("E:\\*.*", lookup::All));
+
+  // The card goes in: the same letter becomes ready.
+  root.mkdir("card-reader");
+  EXPECT_TRUE(p.fs.driveReady('E'));
+}
+
+TEST(PosixDrivesTest, FreeSpaceOfAMappedFolder) {
+  TempDir root;
+  std::unique_ptr<PosixPlatform> platform = makePlatform(driveTableEntry('E', root.path()), root);
+  ASSERT_TRUE(platform);
+  Volumes& volumes = platform->platform().volumes;
+
+  Result<DiskSpace> space = volumes.diskSpace("E:");
+  ASSERT_TRUE(space);
+  EXPECT_GT(space->total, 0u);
+  EXPECT_LE(space->totalFree, space->total);
+  EXPECT_LE(space->freeToCaller, space->totalFree);
+  EXPECT_TRUE(volumes.diskSpace("e:"));
+  EXPECT_FALSE(volumes.diskSpace("Z:"));
+  EXPECT_FALSE(volumes.diskSpace("E"));
+  EXPECT_FALSE(volumes.diskSpace("E:\\Photos"));
+}
+
+TEST(PosixDrivesTest, ReplacingTheTableIsADrivePluggedInOrPulledOut) {
+  TempDir root;
+  const std::string e = driveTableEntry('E', root.mkdir("e"));
+  const std::string f = driveTableEntry('F', root.mkdir("f"));
+  std::unique_ptr<PosixPlatform> platform = makePlatform(e, root);
+  ASSERT_TRUE(platform);
+  Platform p = platform->platform();
+  root.write("f/new.txt", "x");
+
+  EXPECT_EQ(std::vector<std::string>{"e:"}, p.volumes.driveEntries());
+  EXPECT_EQ("", p.fs.findFirst("F:\\*.*", lookup::Normal));
+
+  EXPECT_EQ("", platform->setDriveTable(e + ";" + f));
+  EXPECT_EQ((std::vector<std::string>{"e:", "f:"}), p.volumes.driveEntries());
+  EXPECT_EQ("new.txt", p.fs.findFirst("F:\\*.*", lookup::Normal));
+
+  EXPECT_EQ("", platform->setDriveTable(e));
+  EXPECT_EQ(std::vector<std::string>{"e:"}, p.volumes.driveEntries());
+  EXPECT_FALSE(p.fs.driveReady('F'));
+  EXPECT_EQ(drive_type::NoRootDir, p.volumes.driveType("f:\\"));
+}
+
+TEST(PosixDrivesTest, AnEmptyTableGivenOutrightMeansNoDrives) {
+  TempDir root;
+  std::unique_ptr<PosixPlatform> platform = makePlatform(std::string(), root);
+  ASSERT_TRUE(platform);
+  EXPECT_TRUE(platform->platform().volumes.driveEntries().empty());
+}
+
+}  // namespace
+}  // namespace drivemend

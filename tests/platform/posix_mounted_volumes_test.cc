@@ -1,0 +1,156 @@
+// Drive letters for mounted volumes, from a mount table and a sysfs tree
+// made to look like a machine with sticks, a disc and internal disks.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "drivemend/platform/posix.h"
+#include "temp_dir.h"
+
+namespace drivemend {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+class MountedVolumesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("DRIVEMEND_DRIVES")) m_oldDrives = old;
+    ::unsetenv("DRIVEMEND_DRIVES");
+    // Block devices as sysfs shows them: dev/block/MAJ:MIN links into the
+    // device tree, "removable" on the disk, partitions below their disk.
+    device("8:17", "devices/pci0000:00/usb1/1-1/host6/block/sdb/sdb1", "0");
+    m_temp.write("sys/devices/pci0000:00/usb1/1-1/host6/block/sdb/removable", "1\n");
+    device("8:65", "devices/pci0000:00/usb2/2-1/host7/block/sde/sde1", "0");
+    m_temp.write("sys/devices/pci0000:00/usb2/2-1/host7/block/sde/removable", "1\n");
+    device("8:33", "devices/pci0000:00/usb3/3-1/host8/block/sdc/sdc1", "0");
+    m_temp.write("sys/devices/pci0000:00/usb3/3-1/host8/block/sdc/removable", "1\n");
+    device("11:0", "devices/pci0000:00/ata2/host1/block/sr0", "1");
+    device("259:3", "devices/pci0000:00/nvme/nvme0/block/nvme0n1/nvme0n1p3", "0");
+    m_temp.write("sys/devices/pci0000:00/nvme/nvme0/block/nvme0n1/removable", "0\n");
+    device("259:1", "devices/pci0000:00/nvme/nvme0/block/nvme0n1/nvme0n1p1", "0");
+    device("254:0", "devices/virtual/block/vda", "0");
+    m_stick = m_temp.mkdir("mnt/stick");
+    m_disc = m_temp.mkdir("mnt/My Disc");
+    m_second = m_temp.mkdir("mnt/second");
+  }
+  void TearDown() override {
+    if (!m_oldDrives.empty()) ::setenv("DRIVEMEND_DRIVES", m_oldDrives.c_str(), 1);
+  }
+
+  void device(const std::string& majorMinor, const std::string& target, const std::string& removable) {
+    const fs::path real = m_temp.mkdir("sys/" + target);
+    if (removable == "1") m_temp.write("sys/" + target + "/removable", "1\n");
+    m_temp.mkdir("sys/dev/block");
+    fs::create_directory_symlink(real, m_temp.path() / "sys/dev/block" / majorMinor);
+  }
+
+  static std::string line(int id, const std::string& majorMinor, const std::string& mountPoint, const std::string& type) {
+    std::string escaped;
+    for (char c : mountPoint) escaped += c == ' ' ? std::string("\\040") : std::string(1, c);
+    return std::to_string(id) + " 1 " + majorMinor + " / " + escaped + " rw,relatime shared:" + std::to_string(id) +
+           " - " + type + " /dev/x rw\n";
+  }
+
+  void mountTable(const std::string& lines) { m_temp.write("mountinfo", lines); }
+
+  std::unique_ptr<PosixPlatform> platform() {
+    PosixOptions options;
+    options.home = m_temp.str();
+    options.codePage = "windows-1256";
+    options.mountInfoPath = (m_temp.path() / "mountinfo").string();
+    options.sysfsRoot = (m_temp.path() / "sys").string();
+    PosixPlatformOrError made = PosixPlatform::create(options);
+    EXPECT_TRUE(made) << made.error;
+    return std::move(made.platform);
+  }
+
+  std::string rootLine() const { return line(28, "254:0", "/", "ext4"); }
+  std::string stickLine() const { return line(40, "8:17", m_stick.string(), "vfat"); }
+  std::string discLine() const { return line(41, "11:0", m_disc.string(), "iso9660"); }
+  std::string internalLine() const { return line(42, "259:3", "/media/user/DATA", "ntfs3"); }
+  std::string secondStickLine() const { return line(43, "8:65", m_second.string(), "exfat"); }
+  // Left out: Linux's own file system on a stick, and the EFI partition of
+  // the internal disk (FAT, but neither removable nor a desktop mount).
+  std::string ignoredLines() const {
+    return line(44, "8:33", (m_temp.path() / "mnt/linux-stick").string(), "ext4") +
+           line(45, "259:1", "/boot/efi", "vfat");
+  }
+
+  TempDir m_temp;
+  fs::path m_stick, m_disc, m_second;
+  std::string m_oldDrives;
+};
+
+TEST_F(MountedVolumesTest, RemovableVolumesGetLettersFromD) {
+  mountTable(rootLine() + stickLine() + ignoredLines() + discLine() + internalLine());
+  std::unique_ptr<PosixPlatform> posix = platform();
+  ASSERT_TRUE(posix);
+  Platform p = posix->platform();
+
+  EXPECT_EQ((std::vector<std::string>{"d:", "e:", "f: [DATA]"}), p.volumes.driveEntries());
+  EXPECT_EQ(drive_type::Removable, p.volumes.driveType("d:\\"));
+  EXPECT_EQ(drive_type::CdRom, p.volumes.driveType("e:\\"));
+  EXPECT_EQ(drive_type::Fixed, p.volumes.driveType("f:\\"));
+  EXPECT_EQ(drive_type::NoRootDir, p.volumes.driveType("c:\\"));
+
+  // The letters reach the mounted folders, the escaped blank included.
+  std::ofstream(m_stick / "photo.jpg") << "x";
+  std::ofstream(m_disc / "setup.txt") << "x";
+  EXPECT_EQ("photo.jpg", p.fs.findFirst("D:\\*.*", lookup::Normal));
+  EXPECT_EQ("setup.txt", p.fs.findFirst("E:\\*.*", lookup::Normal));
+  EXPECT_TRUE(p.fs.driveReady('D'));
+}
+
+TEST_F(MountedVolumesTest, LettersStayWhileTheVolumeStaysMounted) {
+  mountTable(rootLine() + stickLine() + discLine());
+  std::unique_ptr<PosixPlatform> posix = platform();
+  ASSERT_TRUE(posix);
+  Volumes& volumes = posix->platform().volumes;
+  EXPECT_EQ((std::vector<std::string>{"d:", "e:"}), volumes.driveEntries());
+
+  // A second stick comes after the ones already lettered...
+  mountTable(rootLine() + secondStickLine() + stickLine() + discLine());
+  EXPECT_EQ((std::vector<std::string>{"d:", "e:", "f:"}), volumes.driveEntries());
+  EXPECT_EQ(drive_type::Removable, volumes.driveType("f:\\"));
+
+  // ...and pulling the first one out moves no other letter.
+  mountTable(rootLine() + secondStickLine() + discLine());
+  EXPECT_EQ((std::vector<std::string>{"e:", "f:"}), volumes.driveEntries());
+  EXPECT_EQ(drive_type::CdRom, volumes.driveType("e:\\"));
+  std::ofstream(m_second / "only-here.txt") << "x";
+  EXPECT_EQ("only-here.txt", posix->platform().fs.findFirst("F:\\*.*", lookup::Normal));
+
+  // Plugged in again, it takes the lowest free letter.
+  mountTable(rootLine() + secondStickLine() + discLine() + stickLine());
+  EXPECT_EQ((std::vector<std::string>{"d:", "e:", "f:"}), volumes.driveEntries());
+}
+
+TEST_F(MountedVolumesTest, RootFileSystemIsNeverADrive) {
+  // Even a root file system of a kind sticks use, on a removable device.
+  mountTable(line(28, "8:17", "/", "vfat"));
+  std::unique_ptr<PosixPlatform> posix = platform();
+  ASSERT_TRUE(posix);
+  EXPECT_TRUE(posix->platform().volumes.driveEntries().empty());
+}
+
+TEST_F(MountedVolumesTest, ATableReplacesTheMountedVolumesAndBack) {
+  mountTable(rootLine() + stickLine());
+  std::unique_ptr<PosixPlatform> posix = platform();
+  ASSERT_TRUE(posix);
+  Volumes& volumes = posix->platform().volumes;
+  EXPECT_EQ(std::vector<std::string>{"d:"}, volumes.driveEntries());
+
+  EXPECT_EQ("", posix->setDriveTable("K=" + m_second.string()));
+  EXPECT_EQ(std::vector<std::string>{"k:"}, volumes.driveEntries());
+
+  posix->useMountedVolumes();
+  EXPECT_EQ(std::vector<std::string>{"d:"}, volumes.driveEntries());
+}
+
+}  // namespace
+}  // namespace drivemend

@@ -1,0 +1,60 @@
+#include "posix_drive.h"
+
+#include <sys/xattr.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace drivemend::test {
+
+namespace fs = std::filesystem;
+
+std::string driveTableEntry(char letter, const fs::path& folder, const std::string& type, const std::string& label) {
+  std::string entry = std::string(1, letter) + "=" + folder.string() + "," + type;
+  if (!label.empty()) entry += "," + label;
+  return entry;
+}
+
+PosixDrive::PosixDrive(const std::string& codePage) {
+  m_temp.mkdir("drive");
+  m_temp.mkdir("home");
+  PosixOptions options;
+  options.driveTable = driveTableEntry('E', host());
+  options.home = homeFolder().string();
+  options.codePage = codePage;
+  PosixPlatformOrError made = PosixPlatform::create(options);
+  if (!made) throw std::runtime_error("no platform: " + made.error);
+  m_platform = std::move(made.platform);
+}
+
+fs::path PosixDrive::host(const std::string& relative) const {
+  return relative.empty() ? m_temp.path() / "drive" : m_temp.path() / "drive" / relative;
+}
+
+fs::path PosixDrive::file(const std::string& relative, const std::string& content) const {
+  return m_temp.write("drive/" + relative, content);
+}
+
+fs::path PosixDrive::folder(const std::string& relative) const { return m_temp.mkdir("drive/" + relative); }
+
+std::optional<std::string> dosAttribValue(const fs::path& path) {
+  char buffer[512];
+  const ssize_t size = ::lgetxattr(path.c_str(), "user.DOSATTRIB", buffer, sizeof buffer);
+  if (size < 0) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(size));
+}
+
+bool setDosAttribValue(const fs::path& path, const std::string& value) {
+  return ::lsetxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0) == 0;
+}
+
+bool userXattrsWork(const fs::path& folder) {
+  const fs::path probe = folder / ".xattr-probe";
+  { std::ofstream(probe.string()); }
+  const bool works = ::setxattr(probe.c_str(), "user.drivemend-probe", "1", 1, 0) == 0;
+  std::error_code ec;
+  fs::remove(probe, ec);
+  return works;
+}
+
+}  // namespace drivemend::test
