@@ -1,0 +1,211 @@
+#include "drivemend/gui/list_widget.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "drivemend/gui/look.h"
+
+namespace drivemend::gui {
+
+namespace {
+
+// Every row has the list's row height: the drive icons beside the drive
+// list are placed row by row at exactly that pitch.
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+  void setRowHeight(int height) { m_height = height; }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+  }
+
+ private:
+  int m_height = 13;
+};
+
+// A row of 195 twips: the height of a list row in the window's 8 pt fonts.
+constexpr int kSmallRow = 195;
+
+}  // namespace
+
+ListAccess listAccess(ui::ListBox& list) {
+  ListAccess a;
+  a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
+  a.index = [&list] { return list.listIndex(); };
+  a.select = [&list](int row) { (void)list.setListIndex(row); };
+  a.top = [&list] { return list.topIndex(); };
+  a.setTop = [&list](int row) { (void)list.setTopIndex(row); };
+  a.onDblClick = &list.onDblClick;
+  a.onMouseDown = &list.onMouseDown;
+  a.onMouseMove = &list.onMouseMove;
+  a.onMouseUp = &list.onMouseUp;
+  return a;
+}
+
+ListAccess listAccess(ui::FileListBox& list) {
+  ListAccess a;
+  a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
+  a.index = [&list] { return list.listIndex(); };
+  a.select = [&list](int row) { (void)list.setListIndex(row); };
+  a.onDblClick = &list.onDblClick;
+  return a;
+}
+
+ListWidget::ListWidget(ui::Control& control, ListAccess access, const ViewContext& context, QWidget* parent)
+    : QListWidget(parent),
+      m_access(std::move(access)),
+      m_binding(control, *this, context, [this](ui::Change what) { apply(what); }) {
+  setItemDelegate(new RowDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setTextElideMode(Qt::ElideNone);
+  setUniformItemSizes(true);
+  setFrameShape(QFrame::WinPanel);
+  setFrameShadow(QFrame::Sunken);
+  setMouseTracking(true);
+  viewport()->setMouseTracking(true);
+  connect(this, &QListWidget::currentRowChanged, this, &ListWidget::currentMoved);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListWidget::scrolled);
+  m_binding.refresh();
+}
+
+void ListWidget::apply(ui::Change what) {
+  switch (what) {
+    case ui::Change::Items:
+      applyItems();
+      applyIndex();
+      applyTop();
+      break;
+    case ui::Change::Index:
+      // One kind of change for both: the selection and the first row.
+      if (m_access.index() != m_shownIndex) applyIndex();
+      if (m_access.top && m_access.top() != m_shownTop) applyTop();
+      break;
+    case ui::Change::Style: applyStyle(); break;
+    default: break;
+  }
+}
+
+void ListWidget::applyItems() {
+  const std::vector<std::string>& items = m_access.items();
+  // Rows appended one by one (a list being filled) only add theirs.
+  bool appended = count() <= static_cast<int>(items.size());
+  for (int i = 0; appended && i < count(); ++i) appended = item(i)->text() == qt(items[i]);
+  if (!appended) clear();
+  for (int i = count(); i < static_cast<int>(items.size()); ++i) addItem(qt(items[i]));
+  executeDelayedItemsLayout();
+}
+
+void ListWidget::applyIndex() {
+  const int index = m_access.index();
+  m_shownIndex = index;
+  if (currentRow() != index) setCurrentRow(index);
+  if (index < 0) clearSelection();
+  // Selecting a row scrolls it into view, as the model's list would.
+  if (m_access.top && m_access.top() != verticalScrollBar()->value()) pushTopLater();
+}
+
+void ListWidget::applyTop() {
+  if (!m_access.top) return;
+  m_shownTop = m_access.top();
+  executeDelayedItemsLayout();
+  verticalScrollBar()->setValue(m_shownTop);
+}
+
+void ListWidget::applyStyle() {
+  const ui::Control& c = m_binding.control();
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, colorFor(c.backColor(), pal.color(QPalette::Base), pal));
+  pal.setColor(QPalette::Text, colorFor(c.foreColor(), pal.color(QPalette::Text), pal));
+  setPalette(pal);
+  const double points = c.font().family.empty() ? m_binding.context().windowFont.points : c.font().points;
+  m_rowHeight = points <= 8.25 ? m_binding.context().scale.y(kSmallRow) : QFontMetrics(font()).height() + 1;
+  static_cast<RowDelegate*>(itemDelegate())->setRowHeight(m_rowHeight);
+  scheduleDelayedItemsLayout();
+}
+
+void ListWidget::currentMoved(int row) {
+  // The keyboard moves the current row; the mouse goes through its own
+  // handlers, and a mirrored model change must not come back.
+  if (m_binding.applying() || m_selecting) return;
+  m_access.select(row);
+}
+
+void ListWidget::scrolled(int value) {
+  if (m_binding.applying() || !m_access.setTop) return;
+  m_access.setTop(value);
+}
+
+void ListWidget::pushTopLater() {
+  // Told after the model's change is over, so that the model never hears
+  // of a scroll in the middle of its own notification.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible() || !m_access.top || !m_access.setTop) return;
+    if (m_access.top() != verticalScrollBar()->value()) m_access.setTop(verticalScrollBar()->value());
+  });
+}
+
+void ListWidget::showEvent(QShowEvent* event) {
+  QListWidget::showEvent(event);
+  // A hidden list has no scroll range; the model's first row applies now.
+  const QSignalBlocker quiet(verticalScrollBar());
+  applyTop();
+}
+
+int ListWidget::rowAt(const QPoint& pos) const { return indexAt(pos).row(); }
+
+void ListWidget::raise(const ui::Event* event) {
+  if (event && *event) (*event)();
+}
+
+void ListWidget::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton) {
+    m_dragging = true;
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0) {
+      m_selecting = true;
+      m_access.select(row);
+      m_selecting = false;
+    }
+  }
+  raise(m_access.onMouseDown);
+}
+
+void ListWidget::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (m_dragging && (event->buttons() & Qt::LeftButton)) {
+    const int row = rowAt(event->position().toPoint());
+    if (row >= 0 && row != m_access.index()) {
+      m_selecting = true;
+      m_access.select(row);
+      m_selecting = false;
+    }
+  }
+  raise(m_access.onMouseMove);
+}
+
+void ListWidget::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) m_dragging = false;
+  raise(m_access.onMouseUp);
+}
+
+void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const int row = rowAt(event->position().toPoint());
+  if (row >= 0 && row != m_access.index()) {
+    m_selecting = true;
+    m_access.select(row);
+    m_selecting = false;
+  }
+  raise(m_access.onDblClick);
+}
+
+}  // namespace drivemend::gui

@@ -1,1 +1,0 @@
-// The Qt views live here.
