@@ -39,26 +39,26 @@ std::string PosixFileSystem::findNext() {
 void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   if (pattern.empty() || !isValidUtf8(pattern)) return;
   std::string folderPath;
-  std::string spec;
+  std::string mask;
   const std::size_t cut = pattern.find_last_of("\\/");
   if (cut != std::string::npos) {
     folderPath = pattern.substr(0, cut + 1);
-    spec = pattern.substr(cut + 1);
+    mask = pattern.substr(cut + 1);
   } else if (pattern.size() >= 2 && isDriveLetter(pattern[0]) && pattern[1] == ':') {
     folderPath = pattern.substr(0, 2);
-    spec = pattern.substr(2);
+    mask = pattern.substr(2);
   } else {
     folderPath = ".";
-    spec = pattern;
+    mask = pattern;
   }
   // A pattern ending in a separator lists its folder.
-  if (spec.empty()) spec = "*";
-  if (spec == "." || spec == ".." || hasWildcards(folderPath)) return;
+  if (mask.empty()) mask = "*";
+  if (mask == "." || mask == ".." || hasWildcards(folderPath)) return;
 
   Result<Location> folder = m_resolver.locate(folderPath, NameRules::CodePage);
   if (!folder) return;
   // The code page must hold the pattern too, wildcards and all.
-  if (!m_resolver.codePage().representable(spec)) return;
+  if (!m_resolver.codePage().representable(mask)) return;
   Result<UniqueFd> fd = openFolder(*folder);
   if (!fd) return;
   const int dirFd = fd->get();
@@ -71,8 +71,8 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     return passesFilter(attributes, filter);
   };
 
-  if (!hasWildcards(spec)) {
-    const std::optional<std::string> found = m_resolver.findEntry(dirFd, spec, NameRules::CodePage);
+  if (!hasWildcards(mask)) {
+    const std::optional<std::string> found = m_resolver.findEntry(dirFd, mask, NameRules::CodePage);
     if (found && consider(*found)) m_matches.push_back(m_resolver.renderName(*found));
     return;
   }
@@ -80,12 +80,12 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   const bool driveRoot = folder->drive != 0 && folder->isRoot();
   if ((filter & attr::Directory) && !driveRoot) {
     for (const char* dots : {".", ".."}) {
-      if (matchesWildcard(spec, dots, m_cases)) m_matches.emplace_back(dots);
+      if (matchesWildcard(mask, dots, m_cases)) m_matches.emplace_back(dots);
     }
   }
   for (const std::string& name : folderNames(dirFd)) {
     std::string shown = m_resolver.renderName(name);
-    if (matchesWildcard(spec, shown, m_cases) && consider(name)) m_matches.push_back(std::move(shown));
+    if (matchesWildcard(mask, shown, m_cases) && consider(name)) m_matches.push_back(std::move(shown));
   }
 }
 

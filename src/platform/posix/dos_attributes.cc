@@ -111,9 +111,12 @@ Result<std::uint32_t> readDosAttributes(int dirFd, const std::string& name, cons
   const std::uint32_t kind = folder ? kDirectory : 0;
   if (!S_ISLNK(st.st_mode) && onFatVolume(dirFd)) {
     UniqueFd fd = openForIoctl(dirFd, name);
+    if (!fd.valid()) return lastError();
     std::uint32_t bits = 0;
-    if (!fd.valid() || ::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) != 0) return lastError();
-    return (bits & kKnownAttributes & ~kDirectory) | kind;
+    if (::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) == 0) return (bits & kKnownAttributes & ~kDirectory) | kind;
+    // An exFAT driver without the FAT ioctls: read what the extended
+    // attributes say (nothing, on exFAT), so that the drive stays usable.
+    if (errno != ENOTTY) return lastError();
   }
 
   char buffer[256];

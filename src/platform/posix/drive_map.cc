@@ -10,7 +10,7 @@ namespace drivemend::posix {
 DriveMap::DriveMap(std::string mountInfoPath, std::string sysfsRoot)
     : m_mountInfoPath(std::move(mountInfoPath)), m_sysfsRoot(std::move(sysfsRoot)) {}
 
-void DriveMap::useTable(std::vector<DriveSpec> drives) {
+void DriveMap::useTable(std::vector<MappedDrive> drives) {
   m_fromTable = true;
   m_drives = std::move(drives);
   m_letters.clear();
@@ -35,7 +35,7 @@ void DriveMap::refresh() {
       taken.insert(it->second);
     }
   }
-  std::vector<DriveSpec> drives;
+  std::vector<MappedDrive> drives;
   for (const MountedVolume& volume : volumes) {
     char letter = 0;
     if (auto it = kept.find(volume.key); it != kept.end()) {
@@ -51,16 +51,16 @@ void DriveMap::refresh() {
       kept.emplace(volume.key, letter);
       taken.insert(letter);
     }
-    drives.push_back(DriveSpec{letter, volume.mountPoint, volume.type, volume.label});
+    drives.push_back(MappedDrive{letter, volume.mountPoint, volume.type, volume.label});
   }
-  std::sort(drives.begin(), drives.end(), [](const DriveSpec& a, const DriveSpec& b) { return a.letter < b.letter; });
+  std::sort(drives.begin(), drives.end(), [](const MappedDrive& a, const MappedDrive& b) { return a.letter < b.letter; });
   m_drives = std::move(drives);
   m_letters = std::move(kept);
 }
 
-const DriveSpec* DriveMap::find(char letter) const {
+const MappedDrive* DriveMap::find(char letter) const {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  for (const DriveSpec& drive : m_drives) {
+  for (const MappedDrive& drive : m_drives) {
     if (drive.letter == letter) return &drive;
   }
   return nullptr;

@@ -33,15 +33,15 @@ constexpr std::array<std::pair<std::string_view, int>, 5> kTypes = {{
     {"ramdisk", drive_type::RamDisk},
 }};
 
-// Fills spec from one entry, or says what is wrong with it.
-std::string parseEntry(std::string_view entry, DriveSpec& spec) {
+// Fills the drive from one entry, or says what is wrong with it.
+std::string parseEntry(std::string_view entry, MappedDrive& drive) {
   const std::size_t equals = entry.find('=');
   if (equals == std::string_view::npos) return "expected LETTER=FOLDER[,TYPE[,LABEL]]";
   const std::string_view letter = trim(entry.substr(0, equals));
   if (letter.size() != 1 || !((letter[0] >= 'A' && letter[0] <= 'Z') || (letter[0] >= 'a' && letter[0] <= 'z'))) {
     return "the drive letter must be one letter from A to Z";
   }
-  spec.letter = static_cast<char>(letter[0] >= 'a' ? letter[0] - 'a' + 'A' : letter[0]);
+  drive.letter = static_cast<char>(letter[0] >= 'a' ? letter[0] - 'a' + 'A' : letter[0]);
 
   // The label comes last and may itself hold commas.
   std::string_view rest = entry.substr(equals + 1);
@@ -58,19 +58,19 @@ std::string parseEntry(std::string_view entry, DriveSpec& spec) {
 
   if (folder.empty()) return "the folder is empty";
   if (folder.front() != '/') return "the folder must be an absolute path";
-  spec.folder = std::string(folder);
-  while (spec.folder.size() > 1 && spec.folder.back() == '/') spec.folder.pop_back();
+  drive.folder = std::string(folder);
+  while (drive.folder.size() > 1 && drive.folder.back() == '/') drive.folder.pop_back();
 
-  spec.type = drive_type::Removable;
+  drive.type = drive_type::Removable;
   if (!type.empty()) {
     const std::string wanted = lowerAscii(type);
     const auto known = std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& t) { return t.first == wanted; });
     if (known == kTypes.end()) {
       return "unknown drive type '" + std::string(type) + "' (removable, fixed, cdrom, remote or ramdisk)";
     }
-    spec.type = known->second;
+    drive.type = known->second;
   }
-  spec.label = std::string(label);
+  drive.label = std::string(label);
   return {};
 }
 
@@ -88,22 +88,22 @@ ParsedDriveTable parseDriveTable(std::string_view text) {
     start = end + 1;
     if (trim(entry).empty()) continue;
 
-    DriveSpec spec;
-    std::string problem = parseEntry(entry, spec);
+    MappedDrive drive;
+    std::string problem = parseEntry(entry, drive);
     if (problem.empty()) {
       const bool taken = std::any_of(result.drives.begin(), result.drives.end(),
-                                     [&](const DriveSpec& d) { return d.letter == spec.letter; });
-      if (taken) problem = std::string("drive ") + spec.letter + ": is already in the table";
+                                     [&](const MappedDrive& d) { return d.letter == drive.letter; });
+      if (taken) problem = std::string("drive ") + drive.letter + ": is already in the table";
     }
     if (!problem.empty()) {
       result.drives.clear();
       result.error = "drive table entry " + std::to_string(number) + " '" + std::string(trim(entry)) + "': " + problem;
       return result;
     }
-    result.drives.push_back(std::move(spec));
+    result.drives.push_back(std::move(drive));
   }
   std::sort(result.drives.begin(), result.drives.end(),
-            [](const DriveSpec& a, const DriveSpec& b) { return a.letter < b.letter; });
+            [](const MappedDrive& a, const MappedDrive& b) { return a.letter < b.letter; });
   return result;
 }
 

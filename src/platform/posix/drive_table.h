@@ -8,7 +8,7 @@
 
 namespace drivemend::posix {
 
-struct DriveSpec {
+struct MappedDrive {
   char letter = 'A';   // upper case
   std::string folder;  // absolute host folder
   int type = 2;        // a drive_type code
@@ -16,7 +16,7 @@ struct DriveSpec {
 };
 
 struct ParsedDriveTable {
-  std::vector<DriveSpec> drives;  // in letter order
+  std::vector<MappedDrive> drives;  // in letter order
   std::string error;              // "" when the table is good
 };
 

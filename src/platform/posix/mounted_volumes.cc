@@ -105,9 +105,11 @@ std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, 
       volume.type = drive_type::Fixed;
       volume.label = baseName(mountPoint);
     }
-    const bool seen = std::any_of(volumes.begin(), volumes.end(),
-                                  [&](const MountedVolume& v) { return v.mountPoint == volume.mountPoint; });
-    if (!seen) volumes.push_back(std::move(volume));
+    // A later mount on the same folder hides the earlier one.
+    const auto hidden = std::find_if(volumes.begin(), volumes.end(),
+                                     [&](const MountedVolume& v) { return v.mountPoint == volume.mountPoint; });
+    if (hidden != volumes.end()) volumes.erase(hidden);
+    volumes.push_back(std::move(volume));
   }
   return volumes;
 }

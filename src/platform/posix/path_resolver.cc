@@ -47,8 +47,8 @@ std::string PathResolver::renderName(std::string_view name) const {
   out.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {
     const Utf8Step step = utf8At(name, pos);
-    const bool special = step.valid && (step.codePoint == '\\' || step.codePoint == '*' || step.codePoint == ':');
-    if (step.valid && !special && !m_codePage.bytesOf(step.codePoint).empty()) {
+    const bool pathCharacter = step.valid && (step.codePoint == '\\' || step.codePoint == '*' || step.codePoint == ':');
+    if (step.valid && !pathCharacter && !m_codePage.bytesOf(step.codePoint).empty()) {
       out.append(name.substr(pos, step.length));
     } else {
       out += '?';
@@ -93,7 +93,7 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
 
 Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std::string>& names,
                                              NameRules rules) const {
-  const DriveSpec* drive = m_drives.find(letter);
+  const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return ErrorCode::PathNotFound;
   UniqueFd dir(::open(drive->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return ErrorCode::DiskNotReady;

@@ -135,7 +135,7 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
 }
 
 bool PosixFileSystem::driveReady(char letter) {
-  const DriveSpec* drive = m_drives.find(letter);
+  const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return false;
   UniqueFd fd(::open(drive->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return fd.valid();

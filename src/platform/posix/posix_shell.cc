@@ -54,7 +54,7 @@ Result<std::string> PosixShell::explorerTarget(const std::string& commandLine) c
 
   // The drive list's own entry ("c: [DATA]") stands for that drive's root.
   if (path.size() > 2 && path[1] == ':' && path[2] == ' ') {
-    const DriveSpec* drive = m_drives.find(path[0]);
+    const MappedDrive* drive = m_drives.find(path[0]);
     const std::string asEntry = lowerAscii(path.substr(0, 1)) + path.substr(1);
     if (!drive || asEntry != PosixVolumes::entryText(*drive)) return ErrorCode::PathNotFound;
     path = path.substr(0, 2) + "\\";
@@ -66,7 +66,7 @@ Result<std::string> PosixShell::explorerTarget(const std::string& commandLine) c
   // desktop binds to it, and a drive's files are never run.
   if (folder->drive == 0) return ErrorCode::InvalidArgument;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
-  const DriveSpec* drive = m_drives.find(folder->drive);
+  const MappedDrive* drive = m_drives.find(folder->drive);
   if (!drive) return ErrorCode::PathNotFound;
 
   // folder->path is "E:\" or "E:\Name\Name", with the names as stored.

@@ -4,7 +4,7 @@
 
 namespace drivemend::posix {
 
-std::string PosixVolumes::entryText(const DriveSpec& drive) {
+std::string PosixVolumes::entryText(const MappedDrive& drive) {
   std::string text(1, static_cast<char>(drive.letter - 'A' + 'a'));
   text += ':';
   const bool showsLabel = drive.type != drive_type::Removable && drive.type != drive_type::CdRom;
@@ -15,7 +15,7 @@ std::string PosixVolumes::entryText(const DriveSpec& drive) {
 std::vector<std::string> PosixVolumes::driveEntries() {
   m_drives.refresh();
   std::vector<std::string> entries;
-  for (const DriveSpec& drive : m_drives.drives()) entries.push_back(entryText(drive));
+  for (const MappedDrive& drive : m_drives.drives()) entries.push_back(entryText(drive));
   return entries;
 }
 
@@ -23,16 +23,16 @@ int PosixVolumes::driveType(const std::string& rootPath) {
   // Only a drive's root answers; the type stays known while the drive is
   // not ready, as an empty card reader still is a removable drive.
   if (rootPath.size() != 3 || rootPath[1] != ':' || rootPath[2] != '\\') return drive_type::NoRootDir;
-  const DriveSpec* drive = m_drives.find(rootPath[0]);
+  const MappedDrive* drive = m_drives.find(rootPath[0]);
   return drive ? drive->type : drive_type::NoRootDir;
 }
 
 Result<DiskSpace> PosixVolumes::diskSpace(const std::string& drive) {
   const bool form = (drive.size() == 2 || (drive.size() == 3 && drive[2] == '\\')) && drive[1] == ':';
-  const DriveSpec* spec = form ? m_drives.find(drive[0]) : nullptr;
-  if (!spec) return ErrorCode::PathNotFound;
+  const MappedDrive* mapped = form ? m_drives.find(drive[0]) : nullptr;
+  if (!mapped) return ErrorCode::PathNotFound;
   struct statvfs fs {};
-  if (::statvfs(spec->folder.c_str(), &fs) != 0) return ErrorCode::DiskNotReady;
+  if (::statvfs(mapped->folder.c_str(), &fs) != 0) return ErrorCode::DiskNotReady;
   const std::uint64_t unit = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
   DiskSpace space;
   space.freeToCaller = static_cast<std::uint64_t>(fs.f_bavail) * unit;

@@ -16,7 +16,7 @@ class PosixVolumes final : public Volumes {
 
   // "e:" for removable drives and CD drives, "c: [LABEL]" for the others
   // when they have a label.
-  static std::string entryText(const DriveSpec& drive);
+  static std::string entryText(const MappedDrive& drive);
 
  private:
   DriveMap& m_drives;
