@@ -1,6 +1,64 @@
-#include <cstdio>
+// drivemend-cli: the window's logic without a window.
 
-int main() {
-  std::puts("drivemend-cli " DRIVEMEND_VERSION);
-  return 0;
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "commands.h"
+#include "output.h"
+
+using namespace drivemend::cli;
+
+namespace {
+
+int dispatch(const Invocation& inv) {
+  if (inv.version) {
+    std::printf("%s %s\n", inv.program.c_str(), DRIVEMEND_VERSION);
+    return exit_code::Ok;
+  }
+  if (inv.command.empty()) {
+    if (inv.help) {
+      std::fputs(overviewHelp(inv.program).c_str(), stdout);
+      return exit_code::Ok;
+    }
+    return fail(inv.program, "", "no command given (try '" + inv.program + " --help')", exit_code::Usage);
+  }
+  const Command* command = findCommand(inv.command);
+  if (!command) {
+    return fail(inv.program, "", "unknown command '" + inv.command + "' (try '" + inv.program + " --help')",
+                exit_code::Usage);
+  }
+  if (inv.help) {
+    std::fputs(commandHelp(inv.program, *command).c_str(), stdout);
+    return exit_code::Ok;
+  }
+  Context context(inv);
+  for (const std::string& flag : inv.flags) {
+    bool known = false;
+    for (const std::string& allowed : command->flags) known = known || flag == allowed;
+    if (!known) return context.fail("unknown option '" + flag + "'", exit_code::Usage);
+  }
+  const int operands = static_cast<int>(inv.operands.size());
+  if (operands < command->minOperands) {
+    return context.fail(std::string("missing ") + command->synopsis + " (usage: " + command->name + " " +
+                            command->synopsis + ")",
+                        exit_code::Usage);
+  }
+  if (operands > command->maxOperands) {
+    return context.fail("unexpected operand '" + inv.operands[static_cast<std::size_t>(command->maxOperands)] + "'",
+                        exit_code::Usage);
+  }
+  return command->run(context);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> words(argv, argv + argc);
+  ParsedArguments parsed = parseArguments(words);
+  if (!parsed.error.empty()) return fail(parsed.invocation.program, parsed.invocation.command, parsed.error, exit_code::Usage);
+  const int code = dispatch(parsed.invocation);
+  std::fflush(stdout);
+  return code;
 }

@@ -1,0 +1,50 @@
+// demo: an infected sample drive in a folder of the user's choosing.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "commands.h"
+#include "drivemend/demo/demo_drive.h"
+#include "output.h"
+
+namespace drivemend::cli {
+
+int runDemo(Context& context) {
+  namespace fsys = std::filesystem;
+  const std::string& operand = context.inv().operands[0];
+  std::error_code ec;
+  fsys::path folder = fsys::absolute(operand, ec).lexically_normal();
+  if (ec || operand.empty()) return context.fail("'" + operand + "' is not a usable folder name", exit_code::Usage);
+  std::string shown = folder.string();
+  while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  if (shown.find_first_of(",;") != std::string::npos) {
+    return context.fail("'" + shown + "' holds ',' or ';', which a drive table cannot carry", exit_code::Usage);
+  }
+
+  // Whatever stands there stays untouched: only an empty or new folder.
+  const fsys::file_status status = fsys::symlink_status(shown, ec);
+  if (fsys::exists(status)) {
+    if (fsys::is_symlink(status) || !fsys::is_directory(status))
+      return context.fail("'" + shown + "' is not a folder", exit_code::Failed);
+    if (!fsys::is_empty(shown, ec) || ec)
+      return context.fail("'" + shown + "' is not empty (choose an empty or new folder)", exit_code::Failed);
+  }
+
+  PosixPlatform* posix = context.platform();
+  if (!posix) return exit_code::Usage;
+  if (const Status built = demo::makeDemoDrive(shown); !built)
+    return context.fail("cannot build the demo drive in '" + shown + "': " + errorText(built.code()),
+                        exit_code::Failed);
+
+  Platform platform = posix->platform();
+  const Result<bool> listed = demo::writeDemoVirusListIfMissing(platform.fs, platform.env);
+  if (!listed) {
+    return context.fail("the drive is built, but the virus list " + platform.env.programFolder() +
+                            "/VS/VS.exe could not be written: " + errorText(listed.code()),
+                        exit_code::Failed);
+  }
+  std::printf("E=%s,removable\n", shown.c_str());
+  return exit_code::Ok;
+}
+
+}  // namespace drivemend::cli

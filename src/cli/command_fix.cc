@@ -1,0 +1,50 @@
+// fix: the One File button on the item a path names.
+
+#include <cstdio>
+
+#include "commands.h"
+#include "drive_argument.h"
+#include "output.h"
+#include "window_session.h"
+
+namespace drivemend::cli {
+
+int runFix(Context& context) {
+  const Invocation& inv = context.inv();
+  const std::string& path = inv.operands[0];
+  const std::optional<char> letter = driveOfPath(path);
+  if (!letter) {
+    return context.fail("'" + path + "' is not a path on a drive (try E:\\Folder\\x.lnk)", exit_code::Usage);
+  }
+  const std::string drive = std::string(1, *letter) + ":";
+
+  PosixPlatform* posix = context.platform();
+  if (!posix) return exit_code::Usage;
+  WindowSession session(posix->platform());
+  // The drive must be one the panel lists and can open: the path field
+  // reaches nothing else.
+  switch (session.selectDrive(*letter)) {
+    case DriveChoice::Unknown:
+      return context.fail("'" + path + "' is outside every drive (no drive " + drive + ")", exit_code::Failed);
+    case DriveChoice::NotReady:
+      return context.fail("drive '" + drive + "' of '" + path + "' is not ready", exit_code::Failed);
+    case DriveChoice::Selected: break;
+  }
+  session.tickAttributes(inv.has("--system"), inv.has("--hidden"), inv.has("--read-only"), inv.has("--archive"));
+  ui::frmMain& f = session.form();
+  f.Check5.setValue(inv.has("--keep-shortcuts") ? 0 : 1);
+  // Outside a scan the path field's rules do nothing; One File does the work.
+  f.Text1.setText(path);
+  f.Command2.click();
+
+  if (f.Label7.caption() == "P") {
+    std::fputs("fixed\n", stdout);
+    return exit_code::Ok;
+  }
+  std::string out = "not fixed\n";
+  for (const RenamedRow& row : session.host().renamedRows()) out += row.oldPath + "\n";
+  std::fputs(out.c_str(), stdout);
+  return context.fail("could not fix '" + path + "'", exit_code::Failed);
+}
+
+}  // namespace drivemend::cli

@@ -1,0 +1,86 @@
+// scan: the Scan button on a whole drive, and what the window showed after.
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "commands.h"
+#include "drive_argument.h"
+#include "drivemend/core/number_text.h"
+#include "output.h"
+#include "window_session.h"
+
+namespace drivemend::cli {
+
+namespace {
+
+// "folder k of n" rewritten in place on a terminal; a pipe or a log file
+// gets nothing of it.
+class Progress {
+ public:
+  Progress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+  ~Progress() {
+    if (m_shown && m_last >= 0) std::fputs("\r\x1b[K", stderr);
+  }
+  void operator()(int visited, int folders) {
+    if (!m_shown || visited == m_last) return;
+    m_last = visited;
+    std::fprintf(stderr, "\rfolder %d of %d", visited, folders);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool m_shown;
+  int m_last = -1;
+};
+
+std::vector<RenamedRow> renamedRows(WindowSession& session) {
+  if (session.host().renamedShown()) return session.host().renamedRows();
+  // Not shown (the counter stayed 0), but rows can still stand in it: a
+  // path handed over whose move then failed.
+  std::vector<RenamedRow> rows;
+  ui::frmMain& f = session.form();
+  if (!f.form3Loaded()) return rows;
+  const ui::Form3& renamed = f.form3();
+  for (int i = 0; i < renamed.List1.listCount(); ++i)
+    rows.push_back({renamed.List1.items()[i], renamed.List2.item(i).valueOr("")});
+  return rows;
+}
+
+}  // namespace
+
+int runScan(Context& context) {
+  const Invocation& inv = context.inv();
+  const std::optional<char> letter = parseDriveLetter(inv.operands[0]);
+  if (!letter) return context.fail("'" + inv.operands[0] + "' is not a drive (try E: or e)", exit_code::Usage);
+  const std::string drive = std::string(1, *letter) + ":";
+
+  PosixPlatform* posix = context.platform();
+  if (!posix) return exit_code::Usage;
+  WindowSession session(posix->platform());
+  switch (session.selectDrive(*letter)) {
+    case DriveChoice::Unknown: return context.fail("unknown drive '" + drive + "'", exit_code::Failed);
+    case DriveChoice::NotReady: return context.fail("drive '" + drive + "' is not ready", exit_code::Failed);
+    case DriveChoice::Selected: break;
+  }
+  session.tickAttributes(inv.has("--system"), inv.has("--hidden"), inv.has("--read-only"), inv.has("--archive"));
+  ui::frmMain& f = session.form();
+  f.Check6.setValue(inv.has("--open") ? 1 : 0);
+
+  {
+    Progress progress;
+    session.scan([&](int visited, int folders) { progress(visited, folders); });
+  }
+  if (f.Timer10.interval() != 0) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
+
+  ScanSummary summary;
+  summary.changed = readNumber(f.Label8.caption());
+  summary.viruses = readNumber(f.Label11.caption());
+  summary.renamed = readNumber(f.Label14.caption());
+  summary.renamedFolders = renamedRows(session);
+  const std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  std::fputs(out.c_str(), stdout);
+  return exit_code::Ok;
+}
+
+}  // namespace drivemend::cli

@@ -1,0 +1,109 @@
+// The command table and the help texts.
+
+#include "commands.h"
+
+namespace drivemend::cli {
+
+namespace {
+
+constexpr const char* kAttributeHelp =
+    "  --system       tick \"System\" (attribute 4)\n"
+    "  --hidden       tick \"Hidden\" (attribute 2)\n"
+    "  --read-only    tick \"Read Only\" (attribute 1)\n"
+    "  --archive      tick \"Archive\" (attribute 32)\n"
+    "                 Items get the sum of the ticked attributes; archive only\n"
+    "                 when none is ticked.\n";
+
+const std::vector<std::string> kAttributeFlags = {"--system", "--hidden", "--read-only", "--archive"};
+
+std::vector<std::string> with(std::vector<std::string> flags, std::initializer_list<const char*> more) {
+  for (const char* flag : more) flags.emplace_back(flag);
+  return flags;
+}
+
+}  // namespace
+
+const std::vector<Command>& commandTable() {
+  static const std::vector<Command> table = {
+      {"drives", "", "list the drives as the drive panel shows them",
+       "Prints one line per drive: the row text and the size text of the drive\n"
+       "panel, separated by a tab.\n",
+       {}, 0, 0, runDrives},
+      {"scan", "DRIVE", "repair a whole drive (E: or e)",
+       "Scans the drive as the Scan button does: hidden and system items become\n"
+       "visible, shortcuts, junk and files on the virus list in the root are\n"
+       "deleted, the recycle and autorun trees removed, folders whose names the\n"
+       "code page cannot show are moved to new names. Then prints the window's\n"
+       "counters (changed, viruses, and the \"Error Scan\" counter as renamed)\n"
+       "and one OLD<TAB>NEW line per renamed folder.\n\n"
+       "Options:\n",
+       with(kAttributeFlags, {"--open", "--json"}), 1, 1, runScan},
+      {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",
+       "Repairs the one item as the One File button does: its attributes are\n"
+       "set, and a shortcut, database or temporary file is deleted. Prints\n"
+       "\"fixed\", or \"not fixed\" and the rows of the window that lists it.\n\n"
+       "Options:\n",
+       with(kAttributeFlags, {"--keep-shortcuts"}), 1, 1, runFix},
+      {"virus-list", "[show | add NAME SIZE | remove INDEX | sort]", "show or edit the virus list",
+       "show            index, name and size (kilobytes) of each entry, tab-separated\n"
+       "add NAME SIZE   append an entry; SIZE in kilobytes as the size label shows\n"
+       "                it (2000 bytes: 2), 0 matches any size\n"
+       "remove INDEX    remove the entry at INDEX (from 0)\n"
+       "sort            sort by name as the editor does when it opens\n"
+       "The list file is the program folder's VS/VS.exe.\n",
+       {}, 0, 3, runVirusList},
+      {"set-access-code", "", "store the virus list editor's access code",
+       "Reads the code (three decimal digits) from one line of standard input\n"
+       "and stores it, hashed, in the program folder. The code is never shown.\n",
+       {}, 0, 0, runSetAccessCode},
+      {"demo", "DIR", "build an infected sample drive in DIR",
+       "DIR must be empty or not exist. Prints the drive table entry that maps\n"
+       "it (E=DIR,removable) and puts the demo's virus list entry in the\n"
+       "program folder when there is no list file yet.\n",
+       {}, 1, 1, runDemo},
+  };
+  return table;
+}
+
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : commandTable())
+    if (name == command.name) return &command;
+  return nullptr;
+}
+
+std::string overviewHelp(const std::string& program) {
+  std::string text = "Usage: " + program + " [--drives TABLE] [--home DIR] COMMAND [OPTIONS] [OPERANDS]\n\n";
+  text += "Repairs drives after shortcut malware, through the same window logic as\n"
+          "drivemend, without a window.\n\nCommands:\n";
+  for (const Command& command : commandTable()) {
+    std::string name = std::string("  ") + command.name;
+    name.resize(20, ' ');
+    text += name + command.summary + "\n";
+  }
+  text +=
+      "\nGlobal options:\n"
+      "  --drives TABLE  drive letters for folders, as DRIVEMEND_DRIVES:\n"
+      "                  \"E=/path,removable;F=/x,fixed,LABEL\"\n"
+      "  --home DIR      the program folder (virus list, report), as DRIVEMEND_HOME\n"
+      "  --help          this text; COMMAND --help tells about one command\n"
+      "  --version       the version\n"
+      "\nExit status: 0 done, 1 the work could not be done, 2 wrong usage or input.\n";
+  return text;
+}
+
+std::string commandHelp(const std::string& program, const Command& command) {
+  std::string text = "Usage: " + program + " [--drives TABLE] [--home DIR] " + command.name;
+  if (!command.flags.empty()) text += " [OPTIONS]";
+  if (*command.synopsis) text += std::string(" ") + command.synopsis;
+  text += "\n\n" + std::string(command.help);
+  const bool attributes = !command.flags.empty() && command.flags.front() == "--system";
+  if (attributes) text += kAttributeHelp;
+  for (const std::string& flag : command.flags) {
+    if (flag == "--open") text += "  --open         open the drive in the file manager when done\n";
+    if (flag == "--json") text += "  --json         print the summary as one JSON object\n";
+    if (flag == "--keep-shortcuts") text += "  --keep-shortcuts  untick \"Delete File Shortcut\": only set attributes\n";
+  }
+  return text;
+}
+
+}  // namespace drivemend::cli

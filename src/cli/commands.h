@@ -1,0 +1,58 @@
+#pragma once
+// The commands of drivemend-cli: their names, what they accept, their help
+// and the function that runs each.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "drivemend/platform/posix.h"
+
+namespace drivemend::cli {
+
+// What a command works with: the command line and, once asked for, the
+// platform made from the global options.
+class Context {
+ public:
+  explicit Context(Invocation invocation) : m_inv(std::move(invocation)) {}
+  const Invocation& inv() const { return m_inv; }
+
+  // The platform for --drives and --home (or the environment). On a bad
+  // table or setting: nullptr, after the message (exit code Usage).
+  PosixPlatform* platform();
+
+  // A one-line message naming the command; returns the code.
+  int fail(const std::string& message, int code) const;
+
+ private:
+  Invocation m_inv;
+  std::unique_ptr<PosixPlatform> m_platform;
+};
+
+struct Command {
+  const char* name;
+  const char* synopsis;  // operands, after the command's name
+  const char* summary;   // one line for the overview
+  const char* help;      // the rest of "COMMAND --help"
+  std::vector<std::string> flags;
+  int minOperands;
+  int maxOperands;
+  int (*run)(Context&);
+};
+
+const std::vector<Command>& commandTable();
+const Command* findCommand(const std::string& name);
+
+// "drivemend-cli --help" and "drivemend-cli COMMAND --help".
+std::string overviewHelp(const std::string& program);
+std::string commandHelp(const std::string& program, const Command& command);
+
+int runDrives(Context& context);
+int runScan(Context& context);
+int runFix(Context& context);
+int runVirusList(Context& context);
+int runSetAccessCode(Context& context);
+int runDemo(Context& context);
+
+}  // namespace drivemend::cli

@@ -1,0 +1,127 @@
+#include "output.h"
+
+#include <cstdio>
+
+#include "drivemend/core/number_text.h"
+
+namespace drivemend::cli {
+
+int fail(const std::string& program, const std::string& command, const std::string& message, int code) {
+  std::string line = program + ": ";
+  if (!command.empty()) line += command + ": ";
+  line += message + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  return code;
+}
+
+std::string errorText(ErrorCode code) {
+  switch (code) {
+    case ErrorCode::BadFileName: return "bad file name";
+    case ErrorCode::FileNotFound: return "file not found";
+    case ErrorCode::FileAlreadyOpen: return "file in use";
+    case ErrorCode::DeviceIoError: return "input/output error";
+    case ErrorCode::FileAlreadyExists: return "already exists";
+    case ErrorCode::DiskFull: return "disk full";
+    case ErrorCode::PermissionDenied: return "permission denied";
+    case ErrorCode::DiskNotReady: return "drive not ready";
+    case ErrorCode::PathFileAccessError: return "path/file access error";
+    case ErrorCode::PathNotFound: return "path not found";
+    case ErrorCode::InvalidArgument: return "invalid argument";
+  }
+  return "error " + std::to_string(errorNumber(code));
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at text[i], or 0 when it is not one.
+std::size_t utf8Length(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = 0;
+  std::uint32_t min = 0;
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  std::uint32_t cp = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
+std::string number(double value) { return numberText(value, '.'); }
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8Length(text, i);
+    if (length == 0) {
+      out += "\\ufffd";
+      ++i;
+      continue;
+    }
+    const char c = text[i];
+    if (length == 1) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+          if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+          } else {
+            out += c;
+          }
+      }
+    } else {
+      out.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  out += "\"";
+  return out;
+}
+
+std::string summaryLines(const ScanSummary& summary) {
+  std::string out = "changed: " + number(summary.changed) + "\n";
+  out += "viruses: " + number(summary.viruses) + "\n";
+  out += "renamed: " + number(summary.renamed) + "\n";
+  for (const RenamedRow& row : summary.renamedFolders) out += row.oldPath + "\t" + row.newPath + "\n";
+  return out;
+}
+
+std::string summaryJson(const ScanSummary& summary) {
+  std::string out = "{\"changed\":" + number(summary.changed) + ",\"viruses\":" + number(summary.viruses) +
+                    ",\"renamed\":" + number(summary.renamed) + ",\"renamedFolders\":[";
+  for (std::size_t i = 0; i < summary.renamedFolders.size(); ++i) {
+    if (i > 0) out += ",";
+    out += "{\"old\":" + jsonString(summary.renamedFolders[i].oldPath) +
+           ",\"new\":" + jsonString(summary.renamedFolders[i].newPath) + "}";
+  }
+  out += "]}\n";
+  return out;
+}
+
+}  // namespace drivemend::cli

@@ -1,0 +1,44 @@
+#pragma once
+// What the command line prints: one-line messages on the error stream, the
+// scan summary as lines or as JSON, and the words for an error code.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_host.h"
+#include "drivemend/platform/result.h"
+
+namespace drivemend::cli {
+
+namespace exit_code {
+inline constexpr int Ok = 0;
+inline constexpr int Failed = 1;  // the work could not be done
+inline constexpr int Usage = 2;   // the command line or its input was wrong
+}  // namespace exit_code
+
+// "drivemend-cli: scan: unknown drive 'Q:'" on the error stream, then the
+// exit code to return.
+int fail(const std::string& program, const std::string& command, const std::string& message, int code);
+
+// What an error code means, in a few words ("permission denied").
+std::string errorText(ErrorCode code);
+
+// A JSON string literal: quotes, backslashes and control characters
+// escaped; bytes that are not UTF-8 become U+FFFD, so the output always
+// parses.
+std::string jsonString(std::string_view text);
+
+struct ScanSummary {
+  double changed = 0;
+  double viruses = 0;
+  double renamed = 0;
+  std::vector<RenamedRow> renamedFolders;
+};
+
+// "changed: N", "viruses: N", "renamed: N", then "OLD<TAB>NEW" per row.
+std::string summaryLines(const ScanSummary& summary);
+// {"changed":N,"viruses":N,"renamed":N,"renamedFolders":[{"old":...,"new":...}]}
+std::string summaryJson(const ScanSummary& summary);
+
+}  // namespace drivemend::cli
