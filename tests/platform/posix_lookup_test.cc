@@ -59,6 +59,13 @@ TEST_F(LookupTest, AllFilterListsEverythingWithDotsFirst) {
             sorted(names));
 }
 
+TEST_F(LookupTest, FilesFilterListsHiddenAndSystemFilesButNoFolders) {
+  // Also folders whose attributes cannot be read through the code page.
+  m_drive.folder("T/中文");
+  EXPECT_EQ((std::vector<std::string>{"README", "ab.txt", "hidden.txt", "plain.txt", "readonly.txt", "system.sys"}),
+            sorted(listAll(fs(), "E:\\T\\*.*", lookup::Files)));
+}
+
 TEST_F(LookupTest, DriveRootHasNoDots) {
   const std::vector<std::string> names = listAll(fs(), "E:\\*.*", lookup::All);
   EXPECT_EQ(std::vector<std::string>{"T"}, names);

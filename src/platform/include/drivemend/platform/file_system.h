@@ -31,13 +31,20 @@ inline constexpr std::uint32_t Directory = 16;
 inline constexpr std::uint32_t Archive = 32;
 }  // namespace attr
 
-// Attribute filters of the directory lookup.
+// Attribute filters of the directory lookup. An entry matches when each of
+// its hidden (2), system (4) and directory (16) bits is also in the filter;
+// read-only and archive never keep an entry out.
 namespace lookup {
 // Entries that are neither hidden, system nor folders (read-only and archive
 // entries match).
 inline constexpr int Normal = 0;
-// Hidden, system and folders as well, "." and ".." included.
+// Hidden, system and folders as well, "." and ".." included (a drive's root
+// has neither, as on the original platform).
 inline constexpr int All = 22;
+// Files of every kind, hidden and system ones included, never folders: what
+// a file list box shows, without asking for each name's attributes (which
+// fail for a name the code page cannot show).
+inline constexpr int Files = 6;
 }  // namespace lookup
 
 class FileSystem {
