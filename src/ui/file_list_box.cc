@@ -1,5 +1,6 @@
 #include "drivemend/ui/file_list_box.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace drivemend::ui {
@@ -19,16 +20,17 @@ Status FileListBox::reload(const std::string& folder) {
     auto attributes = m_fs.getAttributes(folder);
     if (!attributes) return attributes.code();
     if (!(*attributes & attr::Directory)) return ErrorCode::PathNotFound;
-    // The list's own enumeration; it shows hidden and system files, never
-    // folders. A name the code page cannot show is listed as it shows it.
-    for (std::string name = m_fs.findFirst(joinPath(folder, m_pattern), lookup::All); !name.empty();
-         name = m_fs.findNext()) {
-      if (name == "." || name == "..") continue;
+    // Hidden and system files are shown, folders never; a name the code
+    // page cannot show is listed as it shows it.
+    for (std::string name = m_fs.findFirst(joinPath(folder, m_pattern), lookup::Files); !name.empty();
+         name = m_fs.findNext())
       items.push_back(name);
-    }
-    std::erase_if(items, [&](const std::string& name) {
-      auto a = m_fs.getAttributes(joinPath(folder, name));
-      return a && (*a & attr::Directory);
+    // The list shows its files in alphabetical order, whatever order the
+    // folder keeps them in.
+    std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+      });
     });
   }
   m_path = folder;

@@ -1,0 +1,117 @@
+// The single-item fix and the renamed-folders window.
+
+#include "window_fixture.h"
+
+namespace drivemend::test {
+namespace {
+
+using ui::frmMain;
+
+TEST(OneFileTest, FixesTheItemInThePathField) {
+  struct Case {
+    const char* what;
+    std::string item;  // relative to E:
+    bool isFolder;
+    bool deleteShortcuts;
+    int hidden;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"shortcut deep in a folder", "A/B/x.lnk", false, true, 0, true},
+      {"shortcut, option unticked", "A/B/x.lnk", false, false, 0, false},
+      {"database", "A/Thumbs.db", false, true, 0, true},
+      {"temporary", "A/y.TMP", false, true, 0, true},
+      {"pif is not on this list", "A/setup.pif", false, true, 0, false},
+      {"folder", "A/B", true, true, 0, false},
+      {"Hidden ticked: the lookup no longer sees it", "A/z.lnk", false, true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    if (c.isFolder) {
+      w.machine.folder('E', c.item, attr::Hidden | attr::System);
+    } else {
+      w.machine.file('E', c.item, "x", attr::Hidden | attr::System);
+    }
+    frmMain& f = w.load();
+    f.Check5.setValue(c.deleteShortcuts ? 1 : 0);
+    f.Check3.setValue(c.hidden);
+    f.Text1.setText(TestMachine::path('E', c.item));
+    f.Command2.click();
+    EXPECT_EQ("P", f.Label7.caption());
+    EXPECT_EQ(500, f.Timer1.interval());
+    EXPECT_EQ(!c.deleted, w.machine.exists('E', c.item));
+    if (!c.deleted) {
+      const std::uint32_t mask = c.hidden ? attr::Hidden : attr::Archive;
+      EXPECT_EQ((c.isFolder ? attr::Directory : 0u) | mask, w.machine.attributes('E', c.item));
+    }
+    EXPECT_TRUE(w.host.modalWindows.empty());
+  }
+}
+
+TEST(OneFileTest, AFailedDeletionListsTheItem) {
+  Window w;
+  w.machine.file('E', "A/x.lnk");
+  frmMain& f = w.load();
+  f.Check1.setValue(1);  // read-only: the deletion is refused
+  f.Text1.setText("E:\\A\\x.lnk");
+  std::vector<std::string> oldPaths, newPaths;
+  w.host.modalScripts["Form3"] = [&](ui::Form& form) {
+    oldPaths = static_cast<ui::Form3&>(form).List1.items();
+    newPaths = static_cast<ui::Form3&>(form).List2.items();
+  };
+  f.Command2.click();
+  EXPECT_EQ(std::vector<std::string>{"E:\\A\\x.lnk"}, oldPaths);
+  EXPECT_TRUE(newPaths.empty());
+  EXPECT_EQ("1", f.Label14.caption());
+  EXPECT_TRUE(w.machine.exists('E', "A/x.lnk"));
+  EXPECT_EQ(attr::ReadOnly, w.machine.attributes('E', "A/x.lnk"));
+  EXPECT_EQ("", f.Label7.caption());
+}
+
+TEST(OneFileTest, SystemVolumeInformationIsNeverListed) {
+  Window w;
+  frmMain& f = w.load();
+  f.Text1.setText("E:\\System Volume Information");  // does not exist: fails
+  std::vector<std::string> oldPaths{"sentinel"};
+  w.host.modalScripts["Form3"] = [&](ui::Form& form) { oldPaths = static_cast<ui::Form3&>(form).List1.items(); };
+  f.Command2.click();
+  EXPECT_TRUE(oldPaths.empty());
+  EXPECT_EQ("0", f.Label14.caption());
+}
+
+TEST(Form3Test, ListsStayInStepAndDoubleClickOpensTheNewPath) {
+  Window w;
+  w.machine.file('E', "still-a-file");
+  frmMain& f = w.load();
+  ui::Form3& renamed = f.form3();
+  EXPECT_EQ("ههلّهكان", renamed.caption());
+  EXPECT_TRUE(renamed.rightToLeft());
+  for (const char* row : {"E:\\Old1", "E:\\Old2", "E:\\still-a-file"}) renamed.List1.addItem(row);
+  for (const char* row : {"E:\\New1", "E:\\New2", "E:\\New3"}) renamed.List2.addItem(row);
+  ASSERT_TRUE(renamed.List2.setListIndex(1).isOk());
+  EXPECT_EQ(1, renamed.List1.listIndex());
+  ASSERT_TRUE(renamed.List1.setListIndex(0).isOk());
+  EXPECT_EQ(0, renamed.List2.listIndex());
+
+  renamed.List2.onDblClick();
+  EXPECT_EQ(std::vector<std::string>{"Explorer.exe E:\\New1"}, w.shell.started);
+  // Something still answers to the old path as a normal file: nothing opens.
+  ASSERT_TRUE(renamed.List1.setListIndex(2).isOk());
+  renamed.List1.onDblClick();
+  EXPECT_EQ(1u, w.shell.started.size());
+
+  // A row the new-path list lacks: nothing to open, nothing breaks.
+  renamed.List1.addItem("E:\\Old4");
+  ASSERT_TRUE(renamed.List1.setListIndex(3).isOk());
+  EXPECT_EQ(-1, renamed.List2.listIndex());
+  renamed.List1.onDblClick();
+  EXPECT_EQ(1u, w.shell.started.size());
+
+  // Unloaded when closed: the next use starts empty.
+  f.unloadForm3();
+  EXPECT_EQ(0, f.form3().List1.listCount());
+}
+
+}  // namespace
+}  // namespace drivemend::test

@@ -1,0 +1,311 @@
+// Scans of drives made to look infected, through the window's own handlers.
+
+#include <filesystem>
+#include <fstream>
+
+#include "drivemend/core/virus_list.h"
+#include "window_fixture.h"
+
+namespace drivemend::test {
+namespace {
+
+using ui::frmMain;
+namespace stdfs = std::filesystem;
+
+constexpr std::uint32_t kHS = attr::Hidden | attr::System;
+const std::string kBlanks20(20, ' ');
+
+void useVirusList(frmMain& f, std::vector<std::pair<std::string, std::string>> entries) {
+  VirusList list;
+  for (auto& [name, size] : entries) list.append(name, size);
+  f.setVirusList(list);
+}
+
+int leadingNumber(const std::string& caption) { return std::atoi(caption.c_str()); }
+
+TEST(ScanTest, RepairsAnInfectedDrive) {
+  Window w;
+  TestMachine& m = w.machine;
+  TempDir outside;
+  outside.write("keep.txt", "outside");
+  m.folder('E', "Photos", kHS);
+  m.file('E', "Photos/a.jpg", "jpg", attr::Hidden);
+  m.folder('E', "Docs", attr::Hidden);
+  m.file('E', "Docs/report.doc", std::string(2500, 'r'), kHS);
+  m.file('E', "Docs/inner.lnk");
+  m.file('E', "Docs/inner.tmp");
+  m.file('E', "Docs/autorun.inf");
+  m.file('E', "Photos.lnk", "shortcut");
+  m.file('E', "Docs.LNK", "shortcut", kHS);
+  m.file('E', "~x.tmp");
+  m.file('E', "Thumbs.db");
+  m.file('E', "setup.pif");
+  m.file('E', "autorun.inf", "[autorun]");
+  m.file('E', "bad.exe", std::string(1500, 'v'), kHS);
+  m.file('E', "photo" + kBlanks20 + ".exe", "v");
+  m.file('E', "BOOT.INI", "boot", attr::Hidden);
+  m.file('E', "notes.txt", "n", attr::Hidden);
+  m.file('E', "RECYCLER/S-1-5/virus.exe", "v", kHS | attr::ReadOnly);
+  m.link('E', "RECYCLER/out", outside.path());
+  m.file('E', "$RECYCLE.BIN/x.exe", "v");
+  m.file('E', "TEMP/y.tmp", "t");
+  m.folder('E', "Фото", attr::Hidden);
+  m.file('E', "Фото/pic.jpg", "p");
+  m.link('E', "Outside", outside.path());
+
+  frmMain& f = w.load();
+  useVirusList(f, {{"bad.exe", "1.5"}});
+  w.scan();
+
+  // Counters and the window after the scan.
+  EXPECT_EQ(0, f.Timer10.interval());
+  EXPECT_EQ("Scan", f.Command1.caption());
+  EXPECT_FALSE(f.Picture3.visible());
+  EXPECT_EQ("2", f.Label11.caption());
+  EXPECT_EQ("2", f.Label14.caption());
+  EXPECT_GT(leadingNumber(f.Label8.caption()), 0);
+  EXPECT_NE(std::string::npos, f.Label8.caption().find("  File and Folder Changed"));
+  ASSERT_EQ(1u, w.host.messages.size());
+  EXPECT_EQ("فايلهكان چاك بوونهوه ئيستا ئهتوانيت بهكاريان بهينيت", w.host.messages[0].prompt);
+  EXPECT_EQ("تهواو", w.host.messages[0].title);
+  EXPECT_EQ(ui::msgbox::OkOnly, w.host.messages[0].buttons);
+  EXPECT_EQ(std::vector<std::string>{"Form3"}, w.host.modalWindows);
+  EXPECT_FALSE(f.form3Loaded());  // closed, so unloaded
+  EXPECT_TRUE(w.shell.started.empty());
+
+  // User folders and files visible with the default mask.
+  EXPECT_EQ(attr::Directory | attr::Archive, m.attributes('E', "Photos"));
+  EXPECT_EQ(attr::Directory | attr::Archive, m.attributes('E', "Docs"));
+  EXPECT_EQ(attr::Archive, m.attributes('E', "Photos/a.jpg"));
+  EXPECT_EQ(attr::Archive, m.attributes('E', "Docs/report.doc"));
+  EXPECT_EQ(attr::Archive, m.attributes('E', "notes.txt"));
+  // Junk of the root and the matches are gone; the same names deeper stay.
+  for (const std::string gone : {"Photos.lnk", "Docs.LNK", "~x.tmp", "Thumbs.db", "setup.pif", "bad.exe",
+                                 ("photo" + kBlanks20 + ".exe").c_str(), "RECYCLER", "$RECYCLE.BIN", "TEMP"}) {
+    EXPECT_FALSE(m.exists('E', gone)) << gone;
+  }
+  for (const char* kept : {"Docs/inner.lnk", "Docs/inner.tmp", "Docs/autorun.inf"}) EXPECT_TRUE(m.exists('E', kept)) << kept;
+  EXPECT_EQ(attr::Archive, m.attributes('E', "Docs/autorun.inf"));
+  // Boot files keep their attributes.
+  EXPECT_EQ(attr::Hidden, m.attributes('E', "BOOT.INI"));
+  // The autorun file became a protected folder.
+  EXPECT_TRUE(m.isFolder('E', "AutoRun.Inf"));
+  EXPECT_FALSE(m.exists('E', "autorun.inf") && !m.isFolder('E', "autorun.inf"));
+  EXPECT_EQ(attr::Directory | 7u, m.attributes('E', "AutoRun.Inf"));
+  // The folder the code page cannot show got a new name beside itself.
+  EXPECT_FALSE(m.exists('E', "Фото"));
+  EXPECT_TRUE(m.isFolder('E', "____ Dador 42550"));
+  EXPECT_TRUE(m.exists('E', "____ Dador 42550/pic.jpg"));
+  EXPECT_EQ(attr::Directory | attr::Archive, m.attributes('E', "____ Dador 42550"));
+  // Nothing outside the drive changed; the links are gone or left as links.
+  EXPECT_TRUE(stdfs::exists(outside.path() / "keep.txt"));
+  EXPECT_TRUE(stdfs::is_symlink(m.folder('E') / "Outside"));
+}
+
+TEST(ScanTest, RenamedFoldersWindowShowsTheScansRows) {
+  Window w;
+  w.machine.folder('E', "Фото");
+  w.machine.folder('E', "照片");
+  frmMain& f = w.load();
+  std::vector<std::string> oldPaths, newPaths;
+  w.host.modalScripts["Form3"] = [&](ui::Form& form) {
+    auto& renamed = static_cast<ui::Form3&>(form);
+    oldPaths = renamed.List1.items();
+    newPaths = renamed.List2.items();
+  };
+  w.scan();
+  EXPECT_EQ("3", f.Label14.caption());
+  EXPECT_EQ(Window::sorted({"E:\\Фото", "E:\\照片"}), Window::sorted(oldPaths));
+  // The same chance and clock for both: their names differ only in length.
+  EXPECT_EQ(Window::sorted({"E:\\____ Dador 42550", "E:\\__ Dador 42550"}), Window::sorted(newPaths));
+}
+
+TEST(ScanTest, AFolderListOfOnlyTheRootCompletesInTheFirstTick) {
+  Window w;
+  w.machine.file('E', "a.txt", "a", attr::Hidden);
+  frmMain& f = w.load();
+  f.Command1.click();
+  EXPECT_EQ("Stop", f.Command1.caption());
+  EXPECT_TRUE(f.Picture3.visible());
+  EXPECT_EQ("0", f.Label11.caption());
+  EXPECT_EQ("0  File and Folder Changed", f.Label8.caption());
+  EXPECT_TRUE(f.Timer10.fire());
+  EXPECT_EQ(1, f.FolderIndex);
+  EXPECT_EQ(0, f.Timer10.interval());
+  EXPECT_EQ(attr::Archive, w.machine.attributes('E', "a.txt"));
+  EXPECT_EQ(1u, w.host.messages.size());
+  EXPECT_TRUE(w.host.modalWindows.empty());
+}
+
+TEST(ScanTest, StopInTheMiddle) {
+  Window w;
+  w.machine.folder('E', "A", attr::Hidden);
+  w.machine.folder('E', "B", attr::Hidden);
+  w.machine.folder('E', "RECYCLER");
+  w.machine.file('E', "x.lnk");
+  frmMain& f = w.load();
+  f.Command1.click();
+  w.clock->advance(10);  // the root
+  EXPECT_EQ(1, f.FolderIndex);
+  const std::string changed = f.Label8.caption();
+  f.Command1.click();
+  EXPECT_EQ("Scan", f.Command1.caption());
+  EXPECT_EQ(0, f.Timer10.interval());
+  EXPECT_FALSE(f.Picture3.visible());
+  w.clock->advance(1000);
+  EXPECT_EQ(1, f.FolderIndex);
+  EXPECT_EQ(changed, f.Label8.caption());
+  EXPECT_TRUE(w.host.messages.empty());
+  EXPECT_TRUE(w.machine.exists('E', "RECYCLER"));
+  EXPECT_FALSE(w.machine.exists('E', "AutoRun.Inf"));
+  EXPECT_FALSE(w.machine.exists('E', "x.lnk"));
+
+  // Scan again: from the root, with the counters reset and the old report gone.
+  std::ofstream(w.machine.home() / "File.txt") << "old";
+  f.Command1.click();
+  EXPECT_EQ(0, f.ChangedCount);
+  EXPECT_EQ(0, f.FolderIndex);
+  EXPECT_EQ("0", f.Label11.caption());
+  EXPECT_FALSE(stdfs::exists(w.machine.home() / "File.txt"));
+  for (int i = 0; i < 1000 && f.Timer10.interval() != 0; ++i) w.clock->advance(10);
+  EXPECT_EQ(attr::Directory | attr::Archive, w.machine.attributes('E', "B"));
+}
+
+TEST(ScanTest, ATickNeverBeginsWhileTheCompletionWaits) {
+  Window w;
+  frmMain& f = w.load();
+  int nested = 0;
+  w.host.onMessage = [&](const ShownMessage&) {
+    // The message is open: the scan interval is still 10, yet ticks that
+    // fall due now are dropped.
+    EXPECT_EQ(10, f.Timer10.interval());
+    if (f.Timer10.fire()) ++nested;
+    w.clock->advance(100);
+  };
+  w.scan();
+  EXPECT_EQ(0, nested);
+  EXPECT_EQ(1u, w.host.messages.size());
+}
+
+TEST(ScanTest, OpenDriveAtCompleteScanStartsExplorerAfterTheMessage) {
+  Window w;
+  frmMain& f = w.load();
+  f.Check6.setValue(1);
+  w.host.onMessage = [&](const ShownMessage&) { EXPECT_TRUE(w.shell.started.empty()); };
+  w.scan();
+  EXPECT_EQ(std::vector<std::string>{"Explorer.exe e:"}, w.shell.started);
+}
+
+// How the attribute options change what the rules do in the root.
+TEST(ScanTest, AttributeOptions) {
+  struct Case {
+    const char* what;
+    int system, hidden, readOnly, archive;
+    std::uint32_t mask;
+    bool junkDeleted;
+  };
+  const Case cases[] = {
+      {"none ticked", 0, 0, 0, 0, 32, true},
+      {"Archive", 0, 0, 0, 1, 32, true},
+      {"Hidden", 0, 1, 0, 0, 2, false},
+      {"System", 1, 0, 0, 0, 4, false},
+      {"Read Only", 0, 0, 1, 0, 1, false},
+      {"all", 1, 1, 1, 1, 39, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    w.machine.file('E', "x.lnk", "l", kHS);
+    w.machine.file('E', "keep.txt", "k", kHS);
+    w.machine.folder('E', "Folder", kHS);
+    frmMain& f = w.load();
+    f.Check2.setValue(c.system);
+    f.Check3.setValue(c.hidden);
+    f.Check1.setValue(c.readOnly);
+    f.Check4.setValue(c.archive);
+    EXPECT_EQ(static_cast<int>(c.mask), f.AttributeMask());
+    w.scan();
+    EXPECT_EQ(c.mask, w.machine.attributes('E', "keep.txt"));
+    EXPECT_EQ(attr::Directory | c.mask, w.machine.attributes('E', "Folder"));
+    EXPECT_EQ(!c.junkDeleted, w.machine.exists('E', "x.lnk"));
+    // A visible item that is only given the mask is never handed over.
+    EXPECT_EQ("0", f.Label14.caption());
+  }
+}
+
+TEST(ScanTest, AutorunFileWithHiddenTickedStaysAFile) {
+  Window w;
+  w.machine.file('E', "autorun.inf", "[autorun]");
+  frmMain& f = w.load();
+  f.Check3.setValue(1);
+  w.scan();
+  EXPECT_TRUE(w.machine.exists('E', "autorun.inf"));
+  EXPECT_FALSE(w.machine.isFolder('E', "autorun.inf"));
+  EXPECT_EQ(1, f.ChangedCount);
+}
+
+TEST(ScanTest, VirusListMatches) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> list;
+    std::string file;
+    std::size_t bytes;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"name and size", {{"A.EXE", "12"}}, "a.exe", 12000, true},
+      {"other size", {{"A.EXE", "12"}}, "a.exe", 12500, false},
+      {"size 0 matches any size", {{"a.exe", "0"}}, "a.exe", 777, true},
+      {"first prefix match only", {{"A.EXE.LNK", "0"}, {"A.EXE", "0"}}, "a.exe", 10, false},
+      {"name differs", {{"B.EXE", "0"}}, "a.exe", 10, false},
+      {"nineteen blanks", {}, "x" + std::string(19, ' ') + "y", 1, false},
+      {"twenty blanks", {}, "x" + kBlanks20 + "y", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    w.machine.file('E', "Sub/" + c.file, std::string(c.bytes, 'v'));
+    frmMain& f = w.load();
+    useVirusList(f, c.list);
+    w.scan();
+    EXPECT_EQ(!c.deleted, w.machine.exists('E', "Sub/" + c.file));
+    EXPECT_EQ(c.deleted ? "1" : "0", f.Label11.caption());
+  }
+}
+
+TEST(ScanTest, ADeletedMatchWhoseNameAlsoHoldsBlanksIsHandedOverWithoutHarm) {
+  Window w;
+  const std::string name = "v" + kBlanks20 + ".exe";
+  w.machine.file('E', "Sub/" + name, "v");
+  frmMain& f = w.load();
+  useVirusList(f, {{name, "0"}});
+  w.scan();
+  EXPECT_FALSE(w.machine.exists('E', "Sub/" + name));
+  EXPECT_EQ("1", f.Label11.caption());
+  EXPECT_EQ("0", f.Label14.caption());
+  EXPECT_TRUE(w.machine.isFolder('E', "Sub"));
+}
+
+TEST(ScanTest, SelectingByHandWithoutAScanChangesNothing) {
+  Window w;
+  w.machine.file('E', "x.lnk", "l", kHS);
+  w.machine.folder('E', "F", kHS);
+  frmMain& f = w.load();
+  for (int i = 0; i < f.List1.listCount(); ++i) ASSERT_TRUE(f.List1.setListIndex(i).isOk());
+  EXPECT_TRUE(w.machine.exists('E', "x.lnk"));
+  EXPECT_EQ(kHS, w.machine.attributes('E', "x.lnk"));
+  EXPECT_EQ(0, f.ChangedCount);
+  EXPECT_EQ("", f.Label16.caption());
+}
+
+TEST(ScanTest, LabelEightFormatsWhateverIsWritten) {
+  Window w;
+  frmMain& f = w.load();
+  f.Label8.setCaption("12");
+  EXPECT_EQ("12  File and Folder Changed", f.Label8.caption());
+  f.Label8.setCaption("x");
+  EXPECT_EQ("0  File and Folder Changed", f.Label8.caption());
+}
+
+}  // namespace
+}  // namespace drivemend::test
