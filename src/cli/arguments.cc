@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include "output.h"
+
 namespace drivemend::cli {
 
 namespace {
@@ -60,7 +62,7 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
       continue;
     }
     if (value || word.rfind("--", 0) != 0) {
-      parsed.error = "unknown option '" + word + "'";
+      parsed.error = "unknown option " + quoteInput(word);
       return parsed;
     }
     inv.flags.insert(word);

@@ -14,26 +14,26 @@ int runDemo(Context& context) {
   const std::string& operand = context.inv().operands[0];
   std::error_code ec;
   fsys::path folder = fsys::absolute(operand, ec).lexically_normal();
-  if (ec || operand.empty()) return context.fail("'" + operand + "' is not a usable folder name", exit_code::Usage);
+  if (ec || operand.empty()) return context.fail(quoteInput(operand) + " is not a usable folder name", exit_code::Usage);
   std::string shown = folder.string();
   while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   if (shown.find_first_of(",;") != std::string::npos) {
-    return context.fail("'" + shown + "' holds ',' or ';', which a drive table cannot carry", exit_code::Usage);
+    return context.fail(quoteInput(shown) + " holds ',' or ';', which a drive table cannot carry", exit_code::Usage);
   }
 
   // Whatever stands there stays untouched: only an empty or new folder.
   const fsys::file_status status = fsys::symlink_status(shown, ec);
   if (fsys::exists(status)) {
     if (fsys::is_symlink(status) || !fsys::is_directory(status))
-      return context.fail("'" + shown + "' is not a folder", exit_code::Failed);
+      return context.fail(quoteInput(shown) + " is not a folder", exit_code::Failed);
     if (!fsys::is_empty(shown, ec) || ec)
-      return context.fail("'" + shown + "' is not empty (choose an empty or new folder)", exit_code::Failed);
+      return context.fail(quoteInput(shown) + " is not empty (choose an empty or new folder)", exit_code::Failed);
   }
 
   PosixPlatform* posix = context.platform();
   if (!posix) return exit_code::Usage;
   if (const Status built = demo::makeDemoDrive(shown); !built)
-    return context.fail("cannot build the demo drive in '" + shown + "': " + errorText(built.code()),
+    return context.fail("cannot build the demo drive in " + quoteInput(shown) + ": " + errorText(built.code()),
                         exit_code::Failed);
 
   Platform platform = posix->platform();

@@ -14,7 +14,7 @@ int runFix(Context& context) {
   const std::string& path = inv.operands[0];
   const std::optional<char> letter = driveOfPath(path);
   if (!letter) {
-    return context.fail("'" + path + "' is not a path on a drive (try E:\\Folder\\x.lnk)", exit_code::Usage);
+    return context.fail(quoteInput(path) + " is not a path on a drive (try E:\\Folder\\x.lnk)", exit_code::Usage);
   }
   const std::string drive = std::string(1, *letter) + ":";
 
@@ -25,9 +25,9 @@ int runFix(Context& context) {
   // reaches nothing else.
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown:
-      return context.fail("'" + path + "' is outside every drive (no drive " + drive + ")", exit_code::Failed);
+      return context.fail(quoteInput(path) + " is outside every drive (no drive " + drive + ")", exit_code::Failed);
     case DriveChoice::NotReady:
-      return context.fail("drive '" + drive + "' of '" + path + "' is not ready", exit_code::Failed);
+      return context.fail("drive " + quoteInput(drive) + " of " + quoteInput(path) + " is not ready", exit_code::Failed);
     case DriveChoice::Selected: break;
   }
   session.tickAttributes(inv.has("--system"), inv.has("--hidden"), inv.has("--read-only"), inv.has("--archive"));
@@ -44,7 +44,7 @@ int runFix(Context& context) {
   std::string out = "not fixed\n";
   for (const RenamedRow& row : session.host().renamedRows()) out += row.oldPath + "\n";
   std::fputs(out.c_str(), stdout);
-  return context.fail("could not fix '" + path + "'", exit_code::Failed);
+  return context.fail("could not fix " + quoteInput(path), exit_code::Failed);
 }
 
 }  // namespace drivemend::cli

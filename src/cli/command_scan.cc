@@ -52,15 +52,15 @@ std::vector<RenamedRow> renamedRows(WindowSession& session) {
 int runScan(Context& context) {
   const Invocation& inv = context.inv();
   const std::optional<char> letter = parseDriveLetter(inv.operands[0]);
-  if (!letter) return context.fail("'" + inv.operands[0] + "' is not a drive (try E: or e)", exit_code::Usage);
+  if (!letter) return context.fail(quoteInput(inv.operands[0]) + " is not a drive (try E: or e)", exit_code::Usage);
   const std::string drive = std::string(1, *letter) + ":";
 
   PosixPlatform* posix = context.platform();
   if (!posix) return exit_code::Usage;
   WindowSession session(posix->platform());
   switch (session.selectDrive(*letter)) {
-    case DriveChoice::Unknown: return context.fail("unknown drive '" + drive + "'", exit_code::Failed);
-    case DriveChoice::NotReady: return context.fail("drive '" + drive + "' is not ready", exit_code::Failed);
+    case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
+    case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);
     case DriveChoice::Selected: break;
   }
   session.tickAttributes(inv.has("--system"), inv.has("--hidden"), inv.has("--read-only"), inv.has("--archive"));

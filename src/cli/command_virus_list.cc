@@ -1,5 +1,6 @@
 // virus-list: the editor's operations on the list file, without the editor.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -54,12 +55,13 @@ int runVirusList(Context& context) {
   const std::vector<std::string>& operands = context.inv().operands;
   const std::string action = operands.empty() ? "show" : operands[0];
   const std::size_t wanted = action == "add" ? 3 : action == "remove" ? 2 : 1;
+  const std::size_t given = std::max<std::size_t>(operands.size(), 1);  // "show" may go unsaid
   if (action != "show" && action != "add" && action != "remove" && action != "sort") {
-    return context.fail("unknown action '" + action + "' (show, add NAME SIZE, remove INDEX or sort)",
+    return context.fail("unknown action " + quoteInput(action) + " (show, add NAME SIZE, remove INDEX or sort)",
                         exit_code::Usage);
   }
-  if (operands.size() > wanted) return context.fail("unexpected operand '" + operands[wanted] + "'", exit_code::Usage);
-  if (operands.size() < wanted) {
+  if (given > wanted) return context.fail("unexpected operand " + quoteInput(operands[wanted]), exit_code::Usage);
+  if (given < wanted) {
     return context.fail(action == "add" ? "add needs NAME and SIZE" : "remove needs INDEX", exit_code::Usage);
   }
 
@@ -76,7 +78,7 @@ int runVirusList(Context& context) {
   if (action == "remove") {
     const std::optional<int> index = parseIndex(operands[1]);
     if (!index || *index >= list.size()) {
-      return context.fail("no entry '" + operands[1] + "' to remove (the list has " + std::to_string(list.size()) +
+      return context.fail("no entry " + quoteInput(operands[1]) + " to remove (the list has " + std::to_string(list.size()) +
                               " entries, from 0)",
                           exit_code::Usage);
     }
@@ -89,10 +91,10 @@ int runVirusList(Context& context) {
   // A line break would split the entry in the file; an empty name would
   // stand for every name the search meets first.
   if (name.empty() || hasControlCharacter(name)) {
-    return context.fail("the name '" + name + "' cannot be a list entry", exit_code::Usage);
+    return context.fail("the name " + quoteInput(name) + " cannot be a list entry", exit_code::Usage);
   }
   if (!platform.env.codePage().representable(name)) {
-    return context.fail("the name '" + name + "' has characters the code page " +
+    return context.fail("the name " + quoteInput(name) + " has characters the code page " +
                             platform.env.codePage().name() + " cannot show",
                         exit_code::Usage);
   }
@@ -100,7 +102,7 @@ int runVirusList(Context& context) {
   // turn into 0, the size that matches every file of that name.
   const std::optional<double> kilobytes = parseNumericText(size, '.');
   if (!kilobytes || *kilobytes < 0) {
-    return context.fail("the size '" + size + "' is not a size in kilobytes (2000 bytes: 2)", exit_code::Usage);
+    return context.fail("the size " + quoteInput(size) + " is not a size in kilobytes (2000 bytes: 2)", exit_code::Usage);
   }
   if (!list.append(name, numberText(readNumber(size), platform.env.decimalSeparator()))) {
     return context.fail("the list is full (" + std::to_string(VirusList::kMaxEntries) + " entries)",

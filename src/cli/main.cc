@@ -26,7 +26,7 @@ int dispatch(const Invocation& inv) {
   }
   const Command* command = findCommand(inv.command);
   if (!command) {
-    return fail(inv.program, "", "unknown command '" + inv.command + "' (try '" + inv.program + " --help')",
+    return fail(inv.program, "", "unknown command " + quoteInput(inv.command) + " (try '" + inv.program + " --help')",
                 exit_code::Usage);
   }
   if (inv.help) {
@@ -37,7 +37,7 @@ int dispatch(const Invocation& inv) {
   for (const std::string& flag : inv.flags) {
     bool known = false;
     for (const std::string& allowed : command->flags) known = known || flag == allowed;
-    if (!known) return context.fail("unknown option '" + flag + "'", exit_code::Usage);
+    if (!known) return context.fail("unknown option " + quoteInput(flag), exit_code::Usage);
   }
   const int operands = static_cast<int>(inv.operands.size());
   if (operands < command->minOperands) {
@@ -46,7 +46,7 @@ int dispatch(const Invocation& inv) {
                         exit_code::Usage);
   }
   if (operands > command->maxOperands) {
-    return context.fail("unexpected operand '" + inv.operands[static_cast<std::size_t>(command->maxOperands)] + "'",
+    return context.fail("unexpected operand " + quoteInput(inv.operands[static_cast<std::size_t>(command->maxOperands)]),
                         exit_code::Usage);
   }
   return command->run(context);

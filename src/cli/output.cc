@@ -9,10 +9,33 @@ namespace drivemend::cli {
 int fail(const std::string& program, const std::string& command, const std::string& message, int code) {
   std::string line = program + ": ";
   if (!command.empty()) line += command + ": ";
-  line += message + "\n";
+  // Whatever a message quotes (a drive table entry, say), it stays one line.
+  const std::string escaped = quoteInput(message);
+  line += escaped.substr(1, escaped.size() - 2) + "\n";
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
   return code;
+}
+
+std::string quoteInput(std::string_view input) {
+  std::string out = "'";
+  for (const char c : input) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
 }
 
 std::string errorText(ErrorCode code) {

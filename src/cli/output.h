@@ -21,6 +21,10 @@ inline constexpr int Usage = 2;   // the command line or its input was wrong
 // exit code to return.
 int fail(const std::string& program, const std::string& command, const std::string& message, int code);
 
+// An input named in a message, in quotes, on one line: control characters
+// are written as escapes ("\r", "\x01"), so a message is never split.
+std::string quoteInput(std::string_view input);
+
 // What an error code means, in a few words ("permission denied").
 std::string errorText(ErrorCode code);
 

@@ -1,0 +1,21 @@
+#pragma once
+// Runs the built drivemend-cli as a user would, with its own standard
+// input, output and error, and without any DRIVEMEND_ variable of the
+// environment the tests run in.
+
+#include <string>
+#include <vector>
+
+namespace drivemend::test {
+
+struct CliRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  // Lines of out without their line ends.
+  std::vector<std::string> lines() const;
+};
+
+CliRun runCli(const std::vector<std::string>& args, const std::string& input = "");
+
+}  // namespace drivemend::test
