@@ -19,11 +19,12 @@ namespace {
 // its echo back whatever happens after.
 class HiddenTyping {
  public:
+  // TCSANOW: a code typed ahead, before the echo went off, is kept.
   HiddenTyping() {
     if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &m_saved) != 0) return;
     termios quiet = m_saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    m_active = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    m_active = ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) == 0;
     if (m_active) {
       std::fputs("Access code (three digits): ", stderr);
       std::fflush(stderr);
@@ -31,7 +32,7 @@ class HiddenTyping {
   }
   ~HiddenTyping() {
     if (!m_active) return;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &m_saved);
     std::fputs("\n", stderr);
   }
 
