@@ -1,6 +1,138 @@
-#include <cstdio>
+// drivemend: the window. Builds the platform from the environment and the
+// options, loads the main window, shows it and runs until the program ends.
 
-int main() {
-  std::puts("drivemend " DRIVEMEND_VERSION);
-  return 0;
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "drivemend/core/access_code.h"
+#include "drivemend/gui/artwork.h"
+#include "drivemend/gui/main_window.h"
+#include "drivemend/gui/qt_host.h"
+#include "drivemend/platform/posix.h"
+#include "drivemend/ui/frm_main.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: drivemend [--drives TABLE] [--home DIR] [--demo]\n"
+    "\n"
+    "  --drives TABLE  map drive letters to folders, as DRIVEMEND_DRIVES does:\n"
+    "                  \"E=/path/to/stick,removable;F=/srv/disk,fixed,DATA\"\n"
+    "  --home DIR      the program folder (virus list, scan report, settings)\n"
+    "  --demo          start on a freshly made infected sample drive\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Qt's own options (-platform, -display, ...) are passed on to Qt.\n";
+
+struct Options {
+  std::optional<std::string> drives;
+  std::optional<std::string> home;
+  bool demo = false;
+  bool help = false;
+  bool version = false;
+  // Everything that is not ours, for Qt to take (argv[0] first).
+  std::vector<char*> rest;
+  std::string error;
+};
+
+// Our options may take their value as the next word or after "=".
+bool takeValue(const char* word, const char* name, int& i, int argc, char** argv, std::optional<std::string>& into,
+               std::string& error) {
+  const std::size_t length = std::strlen(name);
+  if (std::strncmp(word, name, length) != 0) return false;
+  if (word[length] == '=') {
+    into = std::string(word + length + 1);
+    return true;
+  }
+  if (word[length] != '\0') return false;
+  if (i + 1 >= argc) {
+    error = std::string(name) + " needs a value";
+    return true;
+  }
+  into = std::string(argv[++i]);
+  return true;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options o;
+  o.rest.push_back(argv[0]);
+  for (int i = 1; i < argc && o.error.empty(); ++i) {
+    const char* word = argv[i];
+    if (takeValue(word, "--drives", i, argc, argv, o.drives, o.error)) continue;
+    if (takeValue(word, "--home", i, argc, argv, o.home, o.error)) continue;
+    if (std::strcmp(word, "--demo") == 0) o.demo = true;
+    else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) o.help = true;
+    else if (std::strcmp(word, "--version") == 0) o.version = true;
+    else o.rest.push_back(argv[i]);
+  }
+  o.rest.push_back(nullptr);
+  return o;
+}
+
+int fail(const std::string& message) {
+  std::cerr << "drivemend: " << message << "\n";
+  return 2;
+}
+
+int failUsage(const std::string& message) {
+  std::cerr << "drivemend: " << message << "\n" << kUsage;
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parseOptions(argc, argv);
+  if (!options.error.empty()) return failUsage(options.error);
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "drivemend " DRIVEMEND_VERSION "\n";
+    return 0;
+  }
+
+  // ---- DEMO HOOK ----
+  // To be wired to makeDemoDrive(dir): build the infected sample drive in a
+  // temporary folder and map it as E: (options.drives) before the platform
+  // is made. Until a demo builder is linked in, --demo is refused.
+  if (options.demo) {
+    std::cerr << "drivemend: --demo is not available in this build (no demo drive builder linked)\n";
+    return 2;
+  }
+
+  drivemend::PosixOptions posixOptions;
+  posixOptions.driveTable = options.drives;
+  posixOptions.home = options.home;
+  posixOptions.argv0 = argv[0];
+  auto made = drivemend::PosixPlatform::create(posixOptions);
+  if (!made) return fail(made.error);
+  drivemend::Platform services = made.platform->platform();
+
+  // Qt takes its own options; anything left over is a mistake.
+  int qtArgc = static_cast<int>(options.rest.size()) - 1;
+  QApplication app(qtArgc, options.rest.data());
+  if (qtArgc > 1) return failUsage(std::string("unknown option: ") + options.rest[1]);
+  QApplication::setStyle("Fusion");
+  QApplication::setWindowIcon(drivemend::gui::windowIcon());
+
+  drivemend::gui::QtHost host;
+  const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
+  drivemend::ui::frmMain form(services, host,
+                              [accessCode](const std::string& typed) { return accessCode.matches(typed); });
+  form.Form_Load();
+  if (host.ended()) return 0;
+
+  drivemend::gui::MainWindow window(form);
+  host.setMainWindow(&window);
+  window.show();
+  if (host.ended()) return 0;
+  return QApplication::exec();
 }

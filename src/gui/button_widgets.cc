@@ -58,8 +58,9 @@ void CheckBoxWidget::apply(ui::Change what) {
   if (what == ui::Change::Text || what == ui::Change::Style) {
     setText(literalCaption(m_box.caption()));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorFor(m_box.backColor(), pal.color(QPalette::Window), pal));
-    pal.setColor(QPalette::WindowText, colorFor(m_box.foreColor(), pal.color(QPalette::WindowText), pal));
+    // Whatever roles the style paints a check box with.
+    pal.setColor(backgroundRole(), colorFor(m_box.backColor(), pal.color(backgroundRole()), pal));
+    pal.setColor(foregroundRole(), colorFor(m_box.foreColor(), pal.color(foregroundRole()), pal));
     setPalette(pal);
   } else if (what == ui::Change::Value) {
     const QSignalBlocker quiet(this);

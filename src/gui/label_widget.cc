@@ -1,5 +1,6 @@
 #include "drivemend/gui/label_widget.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,9 +51,7 @@ void LabelWidget::paintEvent(QPaintEvent*) {
   } else {
     p.setPen(fore);
     p.setFont(font());
-    const Qt::Alignment align =
-        QStyle::visualAlignment(layoutDirection(), alignmentOf(m_label.alignment())) | Qt::AlignTop;
-    p.drawText(area, static_cast<int>(align | Qt::TextWordWrap), caption());
+    paintCaption(p, area);
   }
 
   if (m_label.borderStyle() == 1) {
@@ -64,6 +63,30 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     p.drawLine(r.bottomLeft(), r.bottomRight());
     p.drawLine(r.topRight(), r.bottomRight());
   }
+}
+
+// A label as high as two lines wraps its words; a one-line label that our
+// fonts make too wide for its box is squeezed to fit instead of losing its
+// end (the window was drawn for narrower fonts than a desktop may have).
+void LabelWidget::paintCaption(QPainter& p, const QRect& area) const {
+  const QString text = caption();
+  const Qt::Alignment align =
+      QStyle::visualAlignment(layoutDirection(), alignmentOf(m_label.alignment())) | Qt::AlignTop;
+  const QFontMetricsF metrics(p.font());
+  if (area.height() >= 2 * metrics.height()) {
+    p.drawText(area, static_cast<int>(align | Qt::TextWordWrap), text);
+    return;
+  }
+  const qreal width = metrics.horizontalAdvance(text);
+  if (width <= area.width() || area.width() <= 0) {
+    p.drawText(area, static_cast<int>(align), text);
+    return;
+  }
+  p.save();
+  p.translate(area.left(), 0);
+  p.scale(area.width() / width, 1.0);
+  p.drawText(QRectF(0, area.top(), width, area.height()), static_cast<int>(align), text);
+  p.restore();
 }
 
 // In the symbol font "P" is a check mark and "O" a cross; without the font

@@ -121,6 +121,12 @@ void ListWidget::applyStyle() {
   QPalette pal = palette();
   pal.setColor(QPalette::Base, colorFor(c.backColor(), pal.color(QPalette::Base), pal));
   pal.setColor(QPalette::Text, colorFor(c.foreColor(), pal.color(QPalette::Text), pal));
+  // A list that is itself enabled looks so inside a disabled box too (the
+  // drive sizes): the box only keeps the mouse and the keyboard away.
+  if (c.enabled()) {
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+      pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+  }
   setPalette(pal);
   const double points = c.font().family.empty() ? m_binding.context().windowFont.points : c.font().points;
   m_rowHeight = points <= 8.25 ? m_binding.context().scale.y(kSmallRow) : QFontMetrics(font()).height() + 1;

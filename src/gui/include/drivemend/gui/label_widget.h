@@ -33,6 +33,7 @@ class LabelWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void paintCaption(class QPainter& painter, const QRect& area) const;
   void paintGlyphs(class QPainter& painter, const QRect& area, const QColor& color) const;
   void startMove(QMouseEvent* event);
 
