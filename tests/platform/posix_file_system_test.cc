@@ -102,17 +102,16 @@ TEST_F(FileSystemTest, WholeFilesInTheProgramFolderAndOnADrive) {
   EXPECT_FALSE(files().writeFile("E:\\bad?name.txt", "x"));
 }
 
-TEST_F(FileSystemTest, SubFoldersGivesFullPathsOfEveryFolderInListingOrder) {
+TEST_F(FileSystemTest, SubFoldersGivesFullPathsOfEveryFolderInNameOrder) {
+  m_drive.folder("photos2");
   m_drive.folder("Photos");
   m_drive.folder("Hidden");
   m_drive.folder("Photos/Deeper");
   m_drive.file("file.txt");
   ASSERT_TRUE(files().setAttributes("E:\\Hidden", attr::Hidden | attr::System));
 
-  std::vector<std::string> expected;
-  for (const fs::directory_entry& entry : fs::directory_iterator(m_drive.host())) {
-    if (entry.is_directory()) expected.push_back("E:\\" + entry.path().filename().string());
-  }
+  // Name order, upper case compared, whatever order the folder keeps.
+  const std::vector<std::string> expected{"E:\\Hidden", "E:\\Photos", "E:\\photos2"};
   EXPECT_EQ(expected, files().subFolders("e:\\").valueOr({}));
   EXPECT_EQ(expected, files().subFolders("E:").valueOr({}));
   EXPECT_EQ(std::vector<std::string>{"E:\\Photos\\Deeper"}, files().subFolders("E:\\photos").valueOr({}));

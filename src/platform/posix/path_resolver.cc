@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include "path_resolver.h"
 
 #include <dirent.h>
@@ -176,6 +178,18 @@ std::vector<std::string> folderNames(int dirFd) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
+  // In name order, as the original platform's own file system keeps its
+  // folders (upper case first compared), rather than in whatever order this
+  // one hands them out: every listing then comes out the same on every run.
+  const auto key = [](const std::string& name) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+  };
+  std::sort(names.begin(), names.end(), [&key](const std::string& a, const std::string& b) {
+    const std::string ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a < b;
+  });
   return names;
 }
 
