@@ -68,16 +68,26 @@ void LabelWidget::paintEvent(QPaintEvent*) {
 // A label as high as two lines wraps its words; a one-line label that our
 // fonts make too wide for its box is squeezed to fit instead of losing its
 // end (the window was drawn for narrower fonts than a desktop may have).
-void LabelWidget::paintCaption(QPainter& p, const QRect& area) const {
+void LabelWidget::paintCaption(QPainter& p, const QRect& box) const {
   const QString text = caption();
   const Qt::Alignment align =
       QStyle::visualAlignment(layoutDirection(), alignmentOf(m_label.alignment())) | Qt::AlignTop;
   const QFontMetricsF metrics(p.font());
-  if (area.height() >= 2 * metrics.height()) {
-    p.drawText(area, static_cast<int>(align | Qt::TextWordWrap), text);
+  if (box.height() >= 2 * metrics.height()) {
+    p.drawText(box, static_cast<int>(align | Qt::TextWordWrap), text);
     return;
   }
   const qreal width = metrics.horizontalAdvance(text);
+  QRect area = box;
+  // A label that runs past its window's edge keeps its text on the part
+  // that shows, when the text would otherwise be cut there.
+  if (parentWidget()) {
+    const QRect shown = area & QRect(-pos(), parentWidget()->size());
+    qreal start = area.left();
+    if (align & Qt::AlignRight) start = area.right() + 1 - width;
+    else if (align & Qt::AlignHCenter) start = area.left() + (area.width() - width) / 2;
+    if (!shown.isEmpty() && (start < shown.left() || start + width > shown.right() + 1)) area = shown;
+  }
   if (width <= area.width() || area.width() <= 0) {
     p.drawText(area, static_cast<int>(align), text);
     return;

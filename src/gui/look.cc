@@ -36,6 +36,9 @@ QFont fontFor(const ui::Font& font, const ui::Font& windowFont) {
   result.setStyleHint(QFont::SansSerif);
   result.setPointSizeF(source.points > 0 ? source.points : 8.25);
   result.setBold(source.bold);
+  // The old bitmap face is narrower than any of its substitutes; without it
+  // " Files        Size:" runs into the size printed after it.
+  if (source.family == "MS Sans Serif" && !fontInstalled(qt(source.family))) result.setStretch(92);
   return result;
 }
 
