@@ -1,5 +1,6 @@
 #include "drivemend/gui/qt_host.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -23,6 +24,8 @@ int QtHost::messageBox(const std::string& prompt, int buttons, const std::string
   box.setText(qt(prompt));
   box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+  // Plain buttons, as the window's own message boxes have.
+  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
   const int answer = box.exec();
   if (!yesNo) return ui::msgbox::Ok;
   return answer == QMessageBox::Yes ? ui::msgbox::Yes : ui::msgbox::No;

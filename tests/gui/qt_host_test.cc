@@ -54,6 +54,7 @@ TEST(QtHostTest, MessageBoxesShowExactTextsTitlesAndButtons) {
       title = gui::utf8(box->windowTitle());
       buttons = box->standardButtons();
       icon = box->icon();
+      for (QAbstractButton* b : box->buttons()) EXPECT_TRUE(b->icon().isNull()) << gui::utf8(b->text());
       box->button(c.press)->click();
     });
     EXPECT_EQ(c.expected, host.messageBox(c.prompt, c.buttons, c.title)) << c.prompt;
