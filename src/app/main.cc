@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "drivemend/core/access_code.h"
+#include "drivemend/demo/demo_drive.h"
 #include "drivemend/gui/artwork.h"
 #include "drivemend/gui/main_window.h"
 #include "drivemend/gui/qt_host.h"
@@ -99,13 +100,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // ---- DEMO HOOK ----
-  // To be wired to makeDemoDrive(dir): build the infected sample drive in a
-  // temporary folder and map it as E: (options.drives) before the platform
-  // is made. Until a demo builder is linked in, --demo is refused.
+  // A fresh infected sample drive, mapped as E: in place of any table.
   if (options.demo) {
-    std::cerr << "drivemend: --demo is not available in this build (no demo drive builder linked)\n";
-    return 2;
+    std::string error;
+    const std::string table = drivemend::demo::makeFreshDemo(error);
+    if (table.empty()) return fail("cannot make the demo drive: " + error);
+    std::cerr << "drivemend: demo drive " << table.substr(2, table.find(',') - 2) << " mapped as E:\n";
+    options.drives = table;
   }
 
   drivemend::PosixOptions posixOptions;
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
   auto made = drivemend::PosixPlatform::create(posixOptions);
   if (!made) return fail(made.error);
   drivemend::Platform services = made.platform->platform();
+  // The demo's virus file is on the list, unless the user keeps a list.
+  if (options.demo) (void)drivemend::demo::writeDemoVirusListIfMissing(services.fs, services.env);
 
   // Qt takes its own options; anything left over is a mistake.
   int qtArgc = static_cast<int>(options.rest.size()) - 1;

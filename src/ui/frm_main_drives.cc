@@ -96,6 +96,10 @@ void frmMain::List2_Click() {
     }
   }
   Text1.setText("");
+  // The folder list's selection (none after the refill) as the file list's
+  // name: no name means every file. This also undoes the empty filter a
+  // folder that could not be opened left behind, so the drive's files show.
+  File1.setPattern(List1.text().empty() ? "*.*" : List1.text());
   (void)File1.setPath(root);
   if (File1.listCount() >= 1) (void)File1.setListIndex(0);
 }

@@ -120,6 +120,17 @@ TEST(ScanTest, RenamedFoldersWindowShowsTheScansRows) {
   EXPECT_EQ(Window::sorted({"E:\\____ Dador 42550", "E:\\__ Dador 42550"}), Window::sorted(newPaths));
 }
 
+TEST(ScanTest, TheRootsFilesShowAfterAScanWhoseLastFolderGotANewName) {
+  Window w;
+  w.machine.file('E', "readme.txt", "r", attr::Hidden);
+  w.machine.folder('E', "照片");  // sorts last, and cannot be opened
+  frmMain& f = w.load();
+  w.scan();
+  EXPECT_EQ(std::vector<std::string>{"readme.txt"}, f.File1.items());
+  EXPECT_EQ("*.*", f.File1.pattern());
+  EXPECT_EQ(attr::Archive, w.machine.attributes('E', "readme.txt"));
+}
+
 TEST(ScanTest, AFolderListOfOnlyTheRootCompletesInTheFirstTick) {
   Window w;
   w.machine.file('E', "a.txt", "a", attr::Hidden);
