@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev
-  xvfb xauth xdotool imagemagick x11-utils xdg-utils
+  xvfb xauth xdotool imagemagick x11-utils xdg-utils attr
   fonts-noto-core
 )
 
