@@ -150,6 +150,7 @@ void frmMain::placeControls() {
   add(style(File1, {6480, 240, 2415, 4575}, none, none, msSans()), &Picture2);
 
   add(List1).setGeometry({3480, 1800, 3135, 4545});
+  List1.setToolTip("دوو كليك داگره بۆ كردنهوه");
   add(style(Picture3, {4080, 3000, 2355, 630}, Color::systemWindow(), none, windowFont()));
   Picture3.setVisible(false);
   add(Image6).setGeometry({180, 6375, 8790, 390});
@@ -228,7 +229,17 @@ Form3& frmMain::form3() {
   return *m_form3;
 }
 
-void frmMain::unloadForm3() { m_form3.reset(); }
+void frmMain::unloadForm3() {
+  if (!m_form3Shown) m_form3.reset();
+}
+
+void frmMain::showForm3() {
+  if (m_form3Shown) return;
+  m_form3Shown = true;
+  m_host.showModal(form3());
+  m_form3Shown = false;
+  unloadForm3();
+}
 
 VirusList frmMain::virusList() const {
   VirusList list;

@@ -2,6 +2,7 @@
 // hand-over label's change) and the single-item fix.
 
 #include <array>
+#include <cctype>
 #include <string_view>
 
 #include "drivemend/core/new_name.h"
@@ -41,6 +42,13 @@ std::string rightChars(std::string_view s, std::size_t n) {
   return count <= n ? std::string(s) : withoutLeftChars(s, count - n);
 }
 
+// The items the rules and the fix act on are paths on a drive. The path
+// field can be typed into, and whatever else is typed there (a path of this
+// machine's own, a relative name) must never reach a file.
+bool onDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
 std::string parentOf(std::string_view path) {
   const auto slash = path.rfind('\\');
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
@@ -58,7 +66,7 @@ void frmMain::Text1_Change() {
   // From here the first failing step abandons the rest and runs the
   // fallback at the end.
   auto rules = [&]() -> bool {
-    if (charCount(item) < 3) return false;
+    if (charCount(item) < 3 || !onDrive(item)) return false;
     const std::string tail = cp.upper(withoutLeftChars(item, 3));
     for (const char* boot : {"BOOT.INI", "NTLDR", "PAGEFILE.SYS", "NTDETECT.COM"})
       if (tail == boot) return true;
@@ -91,6 +99,10 @@ void frmMain::Text1_Change() {
     auto countVirus = [&] {
       Label11.setCaption(numberText(readNumber(Label11.caption()) + 1, m_platform.env.decimalSeparator()));
     };
+    // An item the lookup cannot see has no name to match: an entry with an
+    // empty name would otherwise delete every such file and hand every
+    // folder to the name repair.
+    if (Text3.text().empty()) return true;
     const int found = findStringPrefix(List4.items(), Text3.text(), cp);
     if (!List4.setListIndex(found)) return false;
     if (!List5.setListIndex(found < List5.listCount() ? found : -1)) return false;
@@ -106,7 +118,7 @@ void frmMain::Text1_Change() {
     }
     return true;
   };
-  if (rules()) return;
+  if (rules() || !onDrive(item)) return;
 
   // Something the lookup can still see stays as it is; anything else (a
   // folder, a file that is gone or now hidden, a name the code page cannot
@@ -149,6 +161,7 @@ void frmMain::Command2_Click() {
   const CodePage& cp = m_platform.env.codePage();
   // The first failing step abandons the rest and lists the item instead.
   auto fix = [&]() -> bool {
+    if (!onDrive(item)) return false;
     if (!fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask()))) return false;
     if (Check5.ticked()) {
       const std::string ext = cp.upper(rightChars(fs.findFirst(item, lookup::Normal), 3));
@@ -172,8 +185,7 @@ void frmMain::Command2_Click() {
   if (rightChars(item, kVolumeInformation.size()) != kVolumeInformation && renamed.List1.text() != item)
     renamed.List1.addItem(item);
   Label14.setCaption(std::to_string(renamed.List1.listCount()));
-  m_host.showModal(renamed);
-  unloadForm3();
+  showForm3();
 }
 
 }  // namespace drivemend::ui

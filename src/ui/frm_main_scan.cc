@@ -67,10 +67,7 @@ void frmMain::Timer10_Timer() {
   if (Check6.ticked()) (void)m_platform.shell.start("Explorer.exe " + Drive1.drive());
   Command1.setCaption("Scan");
   Timer10.setInterval(0);
-  if (readNumber(Label14.caption()) != 0) {
-    m_host.showModal(form3());
-    unloadForm3();
-  }
+  if (readNumber(Label14.caption()) != 0) showForm3();
 }
 
 void frmMain::Label8_Change() {

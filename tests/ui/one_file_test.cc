@@ -80,6 +80,47 @@ TEST(OneFileTest, SystemVolumeInformationIsNeverListed) {
   EXPECT_EQ("0", f.Label14.caption());
 }
 
+TEST(OneFileTest, APathOffEveryDriveIsNeverTouched) {
+  Window w;
+  TempDir host;
+  const auto victim = host.write("notes.tmp", "keep me");
+  frmMain& f = w.load();
+  for (const std::string& typed : {victim.string(), std::string("notes.tmp")}) {
+    SCOPED_TRACE(typed);
+    WorkingDirectory cwd(host.path());
+    f.Text1.setText(typed);
+    std::vector<std::string> listed;
+    w.host.modalScripts["Form3"] = [&](ui::Form& form) { listed = static_cast<ui::Form3&>(form).List1.items(); };
+    f.Command2.click();
+    EXPECT_TRUE(std::filesystem::exists(victim));
+    EXPECT_EQ(std::vector<std::string>{typed}, listed);
+  }
+}
+
+TEST(OneFileTest, AFailureDuringAScanThatEndsMeanwhileShowsTheWindowOnce) {
+  Window w;
+  w.machine.file('E', "A/x.lnk");
+  w.machine.folder('E', "B");
+  w.machine.folder('E', "Фото");
+  frmMain& f = w.load();
+  f.Command1.click();
+  f.Check1.setValue(1);
+  f.Text1.setText("E:\\A\\x.lnk");
+  f.Check1.setValue(1);
+  int shown = 0;
+  w.host.modalScripts["Form3"] = [&](ui::Form&) {
+    ++shown;
+    // The window is open; the scan goes on to its end meanwhile.
+    for (int i = 0; i < 100 && f.Timer10.interval() != 0; ++i) w.clock->advance(10);
+    EXPECT_EQ(0, f.Timer10.interval());
+    EXPECT_TRUE(f.form3Loaded());
+  };
+  f.Command2.click();
+  EXPECT_EQ(1, shown);
+  EXPECT_FALSE(f.form3Loaded());
+  EXPECT_EQ(1u, w.host.messages.size());
+}
+
 TEST(Form3Test, ListsStayInStepAndDoubleClickOpensTheNewPath) {
   Window w;
   w.machine.file('E', "still-a-file");
@@ -101,10 +142,11 @@ TEST(Form3Test, ListsStayInStepAndDoubleClickOpensTheNewPath) {
   renamed.List1.onDblClick();
   EXPECT_EQ(1u, w.shell.started.size());
 
-  // A row the new-path list lacks: nothing to open, nothing breaks.
+  // A row the new-path list lacks: that list keeps its selection, there is
+  // nothing to open, nothing breaks.
   renamed.List1.addItem("E:\\Old4");
   ASSERT_TRUE(renamed.List1.setListIndex(3).isOk());
-  EXPECT_EQ(-1, renamed.List2.listIndex());
+  EXPECT_EQ(2, renamed.List2.listIndex());
   renamed.List1.onDblClick();
   EXPECT_EQ(1u, w.shell.started.size());
 

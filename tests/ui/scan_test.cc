@@ -309,6 +309,53 @@ TEST(ScanTest, SelectingByHandWithoutAScanChangesNothing) {
   EXPECT_EQ("", f.Label16.caption());
 }
 
+TEST(ScanTest, ADriveChangeStopsTheScanBeforeItReachesAnotherDrive) {
+  Window w({{'E'}, {'G'}});
+  // Enough folders that the scan still runs when the poll next looks.
+  for (int i = 0; i < 150; ++i) w.machine.folder('G', "F" + std::to_string(i), kHS);
+  w.machine.file('F', "TEMP/user.txt", "mine", attr::Hidden);
+  w.machine.file('F', "x.lnk", "mine", attr::Hidden);
+  frmMain& f = w.load();
+  ASSERT_TRUE(f.List2.setListIndex(1).isOk());
+  f.Command1.click();
+  w.clock->advance(10);
+  w.machine.setDrives({{'E'}, {'F'}, {'G'}});  // F plugged in between
+  w.clock->advance(1000);
+  EXPECT_LT(f.FolderIndex, 150);
+  EXPECT_EQ(0, f.Timer10.interval());
+  EXPECT_EQ("Scan", f.Command1.caption());
+  for (int i = 0; i < 100; ++i) w.clock->advance(10);
+  EXPECT_TRUE(w.machine.exists('F', "TEMP/user.txt"));
+  EXPECT_EQ(attr::Hidden, w.machine.attributes('F', "x.lnk"));
+  EXPECT_FALSE(w.machine.exists('F', "AutoRun.Inf"));
+  EXPECT_TRUE(w.host.messages.empty());
+}
+
+TEST(ScanTest, AnEntryWithAnEmptyNameMatchesNothing) {
+  Window w;
+  w.machine.file('E', "keep.txt", "k");
+  w.machine.file('E', "Docs/inner.txt", "k");
+  frmMain& f = w.load();
+  useVirusList(f, {{"", "0"}});
+  f.Check3.setValue(1);  // Hidden: the lookup sees no item's name
+  w.scan();
+  EXPECT_TRUE(w.machine.exists('E', "keep.txt"));
+  EXPECT_TRUE(w.machine.exists('E', "Docs/inner.txt"));
+  EXPECT_TRUE(w.machine.isFolder('E', "Docs"));
+  EXPECT_EQ("0", f.Label11.caption());
+}
+
+TEST(ScanTest, APathOffEveryDriveWrittenDuringAScanIsNeverTouched) {
+  Window w;
+  TempDir host;
+  const auto victim = host.write("x.lnk", "keep me");
+  frmMain& f = w.load();
+  f.Command1.click();
+  f.Text1.setText(victim.string());
+  EXPECT_TRUE(std::filesystem::exists(victim));
+  EXPECT_EQ("", f.Label16.caption());
+}
+
 TEST(ScanTest, LabelEightFormatsWhateverIsWritten) {
   Window w;
   frmMain& f = w.load();

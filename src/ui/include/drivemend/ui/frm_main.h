@@ -161,6 +161,11 @@ class frmMain : public Form {
   bool form3Loaded() const { return m_form3 != nullptr; }
   // Unloads it (its lists are discarded).
   void unloadForm3();
+  // Shows it modally and unloads it once it is closed. A window already
+  // shown modally is not shown again: the single-item fix may have it open
+  // while scan ticks go on, and a scan that ends meanwhile must not close
+  // it under the user.
+  void showForm3();
 
   // The virus list as List4 and List5 hold it.
   VirusList virusList() const;
@@ -193,6 +198,7 @@ class frmMain : public Form {
   std::unique_ptr<Form3> m_form3;
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
+  bool m_form3Shown = false;
 };
 
 }  // namespace drivemend::ui
