@@ -73,9 +73,11 @@ std::optional<std::string> PathResolver::findEntry(int dirFd, std::string_view w
 
 Result<Location> PathResolver::locate(const std::string& path, NameRules rules) const {
   if (path.empty() || path.find('\0') != std::string::npos || !isValidUtf8(path)) return ErrorCode::BadFileName;
-  if (rules == NameRules::CodePage && !m_codePage.representable(path)) return ErrorCode::BadFileName;
-
   if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':') {
+    // Only names on drives are seen through the code page; the program's
+    // own folder may be named in any script, and its files must be reached
+    // all the same.
+    if (rules == NameRules::CodePage && !m_codePage.representable(path)) return ErrorCode::BadFileName;
     // "." and empty names go; ".." climbs, but never above the drive's root.
     std::vector<std::string> names;
     for (std::string& name : splitNames(std::string_view(path).substr(2))) {
