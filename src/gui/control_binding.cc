@@ -28,6 +28,7 @@ void ControlBinding::apply(ui::Change what) {
     case ui::Change::Style:
       m_widget.setEnabled(m_control.enabled());
       m_widget.setFont(font());
+      m_widget.setToolTip(QString::fromStdString(m_control.toolTip()));
       break;
     default: break;
   }

@@ -27,6 +27,12 @@ void Control::setEnabled(bool v) {
   changed(Change::Style);
 }
 
+void Control::setToolTip(std::string text) {
+  if (text == m_toolTip) return;
+  m_toolTip = std::move(text);
+  changed(Change::Style);
+}
+
 void Control::setColors(Color back, Color fore) {
   m_back = back;
   m_fore = fore;

@@ -41,7 +41,6 @@ Status FileListBox::reload(const std::string& folder) {
 }
 
 Status FileListBox::setPath(const std::string& folder) {
-  if (folder.empty()) return ErrorCode::PathNotFound;
   if (folder == m_path) return {};
   return reload(folder);
 }

@@ -26,8 +26,8 @@ Form3::Form3(Platform& platform)
 
 // Keeps both lists on the same row. A row the other list lacks (the single
 // item fix lists old paths only) leaves that list's selection alone.
-void Form3::List1_Click() { (void)List2.setListIndex(List1.listIndex() < List2.listCount() ? List1.listIndex() : -1); }
-void Form3::List2_Click() { (void)List1.setListIndex(List2.listIndex() < List1.listCount() ? List2.listIndex() : -1); }
+void Form3::List1_Click() { (void)List2.setListIndex(List1.listIndex()); }
+void Form3::List2_Click() { (void)List1.setListIndex(List2.listIndex()); }
 
 void Form3::List1_DblClick() { openRow(List1.listIndex()); }
 void Form3::List2_DblClick() { openRow(List2.listIndex()); }

@@ -221,10 +221,13 @@ TEST(BrowserTest, FolderClickListsFilesAndWritesPaths) {
 TEST(BrowserTest, AFolderThatCannotBeOpenedShowsNoFiles) {
   Window w;
   w.machine.file('E', "a.txt");
+  w.machine.file('E', "0000000");  // even a file named like the empty filter
   frmMain& f = w.load();
+  EXPECT_EQ("دوو كليك داگره بۆ كردنهوه", f.List1.toolTip());
   f.List1.addItem("E:\\Gone");
   ASSERT_TRUE(f.List1.setListIndex(f.List1.listCount() - 1).isOk());
   EXPECT_EQ(0, f.File1.listCount());
+  EXPECT_EQ("", f.File1.path());
   EXPECT_EQ("0000000", f.File1.pattern());
   EXPECT_EQ("E:\\Gone", f.Text1.text());
 }

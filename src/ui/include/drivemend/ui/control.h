@@ -77,6 +77,10 @@ class Control {
   bool enabled() const { return m_enabled; }
   void setEnabled(bool v);
 
+  // The hint shown while the mouse rests on the control.
+  const std::string& toolTip() const { return m_toolTip; }
+  void setToolTip(std::string text);
+
   Color backColor() const { return m_back; }
   Color foreColor() const { return m_fore; }
   const Font& font() const { return m_font; }
@@ -98,6 +102,7 @@ class Control {
   Color m_back;
   Color m_fore;
   Font m_font;
+  std::string m_toolTip;
   std::vector<std::pair<int, Observer>> m_observers;
   int m_nextObserver = 1;
 };

@@ -14,8 +14,8 @@ class FileListBox : public Control {
 
   const std::string& path() const { return m_path; }
   // Points the list at a folder. The folder it already shows keeps its
-  // entries and current index. A folder that cannot be read, and the empty
-  // text, are errors that leave the list as it was.
+  // entries and current index. A folder that cannot be read is an error
+  // that leaves the list as it was; the empty text shows no files.
   Status setPath(const std::string& folder);
 
   const std::string& pattern() const { return m_pattern; }
