@@ -18,12 +18,20 @@ class RowDelegate : public QStyledItemDelegate {
  public:
   explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
   void setRowHeight(int height) { m_height = height; }
+  // Rows of a list that is itself enabled are drawn enabled, also inside a
+  // disabled box (the drive sizes): the box only keeps the mouse away.
+  void setDrawEnabled(bool enabled) { m_enabled = enabled; }
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (m_enabled) option->state |= QStyle::State_Enabled;
+  }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
   }
 
  private:
   int m_height = 13;
+  bool m_enabled = true;
 };
 
 // A row of 195 twips: the height of a list row in the window's 8 pt fonts.
@@ -36,6 +44,7 @@ ListAccess listAccess(ui::ListBox& list) {
   a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
   a.index = [&list] { return list.listIndex(); };
   a.select = [&list](int row) { (void)list.setListIndex(row); };
+  a.press = [&list](int row) { (void)list.userClick(row); };
   a.top = [&list] { return list.topIndex(); };
   a.setTop = [&list](int row) { (void)list.setTopIndex(row); };
   a.onDblClick = &list.onDblClick;
@@ -50,6 +59,7 @@ ListAccess listAccess(ui::FileListBox& list) {
   a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
   a.index = [&list] { return list.listIndex(); };
   a.select = [&list](int row) { (void)list.setListIndex(row); };
+  a.press = [&list](int row) { (void)list.userClick(row); };
   a.onDblClick = &list.onDblClick;
   return a;
 }
@@ -131,6 +141,7 @@ void ListWidget::applyStyle() {
   const double points = c.font().family.empty() ? m_binding.context().windowFont.points : c.font().points;
   m_rowHeight = points <= 8.25 ? m_binding.context().scale.y(kSmallRow) : QFontMetrics(font()).height() + 1;
   static_cast<RowDelegate*>(itemDelegate())->setRowHeight(m_rowHeight);
+  static_cast<RowDelegate*>(itemDelegate())->setDrawEnabled(c.enabled());
   scheduleDelayedItemsLayout();
 }
 
@@ -176,7 +187,7 @@ void ListWidget::mousePressEvent(QMouseEvent* event) {
     const int row = rowAt(event->position().toPoint());
     if (row >= 0) {
       m_selecting = true;
-      m_access.select(row);
+      (m_access.press ? m_access.press : m_access.select)(row);
       m_selecting = false;
     }
   }

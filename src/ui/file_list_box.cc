@@ -66,6 +66,13 @@ Status FileListBox::setListIndex(int index) {
   return {};
 }
 
+Status FileListBox::userClick(int index) {
+  if (index < 0 || index >= listCount()) return ErrorCode::InvalidArgument;
+  if (index != m_index) return setListIndex(index);
+  if (onClick) onClick();
+  return {};
+}
+
 DriveListBox::DriveListBox(std::string name, Volumes& volumes, FileSystem& fs)
     : Control(std::move(name)), m_volumes(volumes), m_fs(fs) {
   refresh();

@@ -50,8 +50,13 @@ void frmMain::File1_Click() {
   if (File1.listIndex() == -1) return;
   const std::string name = File1.fileName();
   const std::string path = joinFolder(folder, name);
-  if (auto length = m_platform.fs.fileLength(path)) Bite1.setCaption(std::to_string(*length));
-  Bite1.setCaption(kilobyteText(Bite1.caption(), m_platform.env.decimalSeparator()));
+  // A length that cannot be read (a vanished file, a name the code page
+  // cannot reach) leaves the label as it was; dividing the previous size
+  // again would show nonsense, and the editor would store it.
+  if (auto length = m_platform.fs.fileLength(path)) {
+    Bite1.setCaption(std::to_string(*length));
+    Bite1.setCaption(kilobyteText(Bite1.caption(), m_platform.env.decimalSeparator()));
+  }
   Text3.setText("");
   Text1.setText("");
   Text3.setText(name);

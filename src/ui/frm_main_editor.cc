@@ -95,12 +95,14 @@ void frmMain::Command5_Click() {
   const int answer =
       m_host.messageBox(" Are you sure Rename (" + List4.text() + ") File.", msgbox::YesNo, " Rename File");
   if (answer != msgbox::Yes) return;
-  // The remembered index can be stale (after a removal, or -1 after a
-  // search that found nothing): an entry that is not there is left alone,
-  // never written past the list.
+  // The remembered index can be stale: after a removal it names the entry
+  // that moved into its place (or none), after a search that found nothing
+  // it is -1. Only the entry still selected, the one the confirmation
+  // named, is rewritten; never another one, never past the list.
   const double remembered = readNumber(Label13.caption());
   if (remembered < 0 || remembered >= List4.listCount() || remembered >= List5.listCount()) return;
   const int index = static_cast<int>(remembered);
+  if (List4.listIndex() != index) return;
   const std::string size = numberText(readNumber(Text5.text()), m_platform.env.decimalSeparator());
   (void)List4.setItem(index, Text4.text());
   (void)List5.setItem(index, size);
@@ -114,8 +116,10 @@ void frmMain::File1_DblClick() {
   }
   const std::string folder = File1.path();
   const std::string name = File1.fileName();
-  if (auto length = m_platform.fs.fileLength(folder + "\\" + name)) Bite1.setCaption(std::to_string(*length));
-  Bite1.setCaption(kilobyteText(Bite1.caption(), m_platform.env.decimalSeparator()));
+  if (auto length = m_platform.fs.fileLength(folder + "\\" + name)) {
+    Bite1.setCaption(std::to_string(*length));
+    Bite1.setCaption(kilobyteText(Bite1.caption(), m_platform.env.decimalSeparator()));
+  }
   Text1.setText("");
   Text3.setText(name);
   Text1.setText(folder.size() == 3 ? folder + name : folder + "\\" + name);

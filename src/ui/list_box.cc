@@ -22,6 +22,13 @@ Status ListBox::setListIndex(int index) {
   return {};
 }
 
+Status ListBox::userClick(int index) {
+  if (index < 0 || index >= listCount()) return ErrorCode::InvalidArgument;
+  if (index != m_index) return setListIndex(index);
+  if (onClick) onClick();
+  return {};
+}
+
 Status ListBox::setTopIndex(int index) {
   if (index < 0 || (index >= listCount() && index != 0)) return ErrorCode::InvalidArgument;
   if (index == m_top) return {};

@@ -230,6 +230,21 @@ TEST(EditorTest, RenameWithAStaleIndexNeverWritesOutsideTheList) {
   EXPECT_EQ(std::vector<std::string>{"a"}, f.List4.items());
 }
 
+TEST(EditorTest, RenameAfterRemoveLeavesTheEntryThatMovedUp) {
+  Window w;
+  writeListFile(w, "File Name: a\r\nFile Size: 1\r\nFile Name: b\r\nFile Size: 2\r\nFile Name: c\r\nFile Size: 3\r\n");
+  frmMain& f = w.load(code123());
+  ASSERT_TRUE(f.List4.setListIndex(1).isOk());
+  w.host.answers = {ui::msgbox::Yes};
+  f.Command4.click();  // b goes; c moves up to where Label13 still points
+  ASSERT_EQ("1", f.Label13.caption());
+  f.Text4.setText("other");
+  w.host.answers = {ui::msgbox::Yes};
+  f.Command5.click();
+  EXPECT_EQ((std::vector<std::string>{"a", "c"}), f.List4.items());
+  EXPECT_EQ((std::vector<std::string>{"1", "3"}), f.List5.items());
+}
+
 TEST(EditorTest, DoubleClickOnAFileAddsItOnlyWhileTheEditorIsOpen) {
   Window w;
   w.machine.file('E', "virus.exe", std::string(1500, 'v'));

@@ -218,6 +218,41 @@ TEST(BrowserTest, FolderClickListsFilesAndWritesPaths) {
   EXPECT_EQ("0.005", f.Bite1.caption());
 }
 
+TEST(BrowserTest, AClickOnTheSelectedRowRunsItsHandlerAgain) {
+  Window w;
+  w.machine.file('E', "a.txt", "abc");
+  frmMain& f = w.load();
+  // After start-up on one drive the first file is selected but the path
+  // field is empty; the user's click on it fills the field.
+  ASSERT_EQ(0, f.File1.listIndex());
+  ASSERT_EQ("", f.Text1.text());
+  ASSERT_TRUE(f.File1.userClick(0).isOk());
+  EXPECT_EQ("E:\\a.txt", f.Text1.text());
+  f.List1.setItems({"stale"});
+  ASSERT_TRUE(f.List2.userClick(0).isOk());
+  EXPECT_EQ(std::vector<std::string>{"E:\\"}, f.List1.items());
+  ASSERT_TRUE(f.List1.userClick(0).isOk());
+  ASSERT_TRUE(f.List1.userClick(0).isOk());
+  EXPECT_EQ("E:\\", f.Text1.text());
+  // Setting the same index from code raises nothing.
+  f.Text1.setText("x");
+  ASSERT_TRUE(f.File1.setListIndex(0).isOk());
+  EXPECT_EQ("x", f.Text1.text());
+}
+
+TEST(BrowserTest, ASizeThatCannotBeReadLeavesTheLabel) {
+  Window w;
+  w.machine.file('E', "a.txt", std::string(1500, 'a'));
+  w.machine.file('E', "b.txt", "b");
+  frmMain& f = w.load();
+  ASSERT_TRUE(f.File1.userClick(0).isOk());
+  ASSERT_EQ("1.5", f.Bite1.caption());
+  std::filesystem::remove(w.machine.folder('E') / "b.txt");  // listed, but gone
+  ASSERT_TRUE(f.File1.userClick(1).isOk());
+  EXPECT_EQ("1.5", f.Bite1.caption());
+  EXPECT_EQ("E:\\b.txt", f.Text1.text());
+}
+
 TEST(BrowserTest, AFolderThatCannotBeOpenedShowsNoFiles) {
   Window w;
   w.machine.file('E', "a.txt");

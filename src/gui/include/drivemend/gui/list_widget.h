@@ -21,6 +21,7 @@ struct ListAccess {
   std::function<const std::vector<std::string>&()> items;
   std::function<int()> index;
   std::function<void(int)> select;
+  std::function<void(int)> press;  // a click by the user on a row
   std::function<int()> top;         // empty: the model has no first visible row
   std::function<void(int)> setTop;
   const ui::Event* onDblClick = nullptr;

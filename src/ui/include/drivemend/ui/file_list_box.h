@@ -33,6 +33,8 @@ class FileListBox : public Control {
   // Raises Click when the index changes; an index outside the entries is an
   // error and changes nothing.
   Status setListIndex(int index);
+  // A click by the user on an entry: also raises Click for the selected one.
+  Status userClick(int index);
 
   Event onClick;
   Event onDblClick;

@@ -28,6 +28,10 @@ class ListBox : public Control, public TextHolder {
   // -1 selects nothing; any other value outside the rows is an error and
   // changes nothing. Raises Click when the index changes.
   Status setListIndex(int index);
+  // A click by the user on a row: selects it, and raises Click also when
+  // the row was selected already (only code that sets the index raises
+  // nothing for an unchanged index).
+  Status userClick(int index);
 
   // The row shown at the top (scrolling). Raises Scroll when it changes.
   int topIndex() const { return m_top; }
