@@ -79,6 +79,10 @@ TEST(PosixDrivesTest, MalformedTablesAreRefusedNamingTheEntry) {
       {"E=media/stick", "drive table entry 1 'E=media/stick': the folder must be an absolute path"},
       {"E=/tmp,floppy",
        "drive table entry 1 'E=/tmp,floppy': unknown drive type 'floppy' (removable, fixed, cdrom, remote or ramdisk)"},
+      {"E=/", "drive table entry 1 'E=/': the root file system is never a drive"},
+      {"E=//", "drive table entry 1 'E=//': the root file system is never a drive"},
+      {"E=/tmp/..", "drive table entry 1 'E=/tmp/..': the root file system is never a drive"},
+      {"E=/tmp,fixed,A\nB", "drive table entry 1 'E=/tmp,fixed,A\nB': control characters are not allowed"},
   };
   TempDir home;
   std::unique_ptr<PosixPlatform> good = makePlatform("E=" + home.str(), home);

@@ -1,6 +1,7 @@
 #include "drive_table.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <array>
 #include <utility>
 
@@ -58,8 +59,19 @@ std::string parseEntry(std::string_view entry, MappedDrive& drive) {
 
   if (folder.empty()) return "the folder is empty";
   if (folder.front() != '/') return "the folder must be an absolute path";
+  const auto control = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  };
+  if (control(folder) || control(label)) return "control characters are not allowed";
   drive.folder = std::string(folder);
   while (drive.folder.size() > 1 && drive.folder.back() == '/') drive.folder.pop_back();
+  // A scan changes attributes and deletes files all over its drive: the
+  // machine's own root is never one, however the table spells it.
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(drive.folder, ec);
+  if (std::filesystem::path(drive.folder).lexically_normal() == "/" || (!ec && real == "/")) {
+    return "the root file system is never a drive";
+  }
 
   drive.type = drive_type::Removable;
   if (!type.empty()) {
