@@ -25,7 +25,7 @@ class Progress {
   void operator()(int visited, int folders) {
     if (!m_shown || visited == m_last) return;
     m_last = visited;
-    std::fprintf(stderr, "\rfolder %d of %d", visited, folders);
+    std::fprintf(stderr, "\rfolder %d of %d", visited < folders ? visited : folders, folders);
     std::fflush(stderr);
   }
 

@@ -127,11 +127,20 @@ std::string jsonString(std::string_view text) {
   return out;
 }
 
+// One row a line, two fields a row: a control character in a name (a tab,
+// a line end) shows as "?", as the code page shows what it cannot; --json
+// gives the names exactly.
+static std::string oneField(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 std::string summaryLines(const ScanSummary& summary) {
   std::string out = "changed: " + number(summary.changed) + "\n";
   out += "viruses: " + number(summary.viruses) + "\n";
   out += "renamed: " + number(summary.renamed) + "\n";
-  for (const RenamedRow& row : summary.renamedFolders) out += row.oldPath + "\t" + row.newPath + "\n";
+  for (const RenamedRow& row : summary.renamedFolders) out += oneField(row.oldPath) + "\t" + oneField(row.newPath) + "\n";
   return out;
 }
 

@@ -27,6 +27,10 @@ DriveChoice WindowSession::selectDrive(char letter) {
   for (int i = 0; i < f.Drive1.listCount(); ++i)
     if (!f.Drive1.items()[i].empty() && lower(f.Drive1.items()[i][0]) == lower(letter)) row = i;
   if (row < 0 || row >= f.List2.listCount()) return DriveChoice::Unknown;
+  // The drive list keeps a drive that is not ready as its current one when
+  // it has no other: ask the drive itself.
+  if (!m_platform.fs.driveReady(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))))
+    return DriveChoice::NotReady;
   // Through -1, so the row's click runs even when it is selected already.
   (void)f.List2.setListIndex(-1);
   (void)f.List2.setListIndex(row);

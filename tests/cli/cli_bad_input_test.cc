@@ -28,6 +28,7 @@ std::string expand(const std::string& word, const CliDrives& cli) {
   if (word == "@TABLE") return cli.table;
   if (word == "@HOME") return cli.machine.home().string();
   if (word == "@E") return cli.machine.folder('E').string();
+  if (word == "@LONE") return "E=" + (cli.machine.home() / "no-such-stick").string();
   return word;
 }
 
@@ -65,6 +66,8 @@ TEST(BadInputTest, RefusedWithAMessageAndNothingChanged) {
       {"no code", {"--home", "@HOME", "set-access-code"}, "", 2, "standard input"},
       {"demo in a drive with files", {"--home", "@HOME", "demo", "@E"}, "", 1, "@E"},
       {"unknown command", {"--home", "@HOME", "repair", "E:"}, "", 2, "'repair'"},
+      {"the only drive, not ready", {"--drives", "@LONE", "--home", "@HOME", "scan", "E:"}, "", 1, "'E:'"},
+      {"the root as a drive", {"--drives", "E=/", "--home", "@HOME", "fix", "E:\\x.lnk"}, "", 2, "root file system"},
       {"no command", {"--home", "@HOME"}, "", 2, "no command"},
   };
   for (const BadInput& c : cases) {
