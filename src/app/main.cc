@@ -1,7 +1,9 @@
 // drivemend: the window. Builds the platform from the environment and the
 // options, loads the main window, shows it and runs until the program ends.
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -76,6 +78,19 @@ Options parseOptions(int argc, char** argv) {
   return o;
 }
 
+// The demo drive's temporary folder, removed when the program ends (links
+// in it are removed, never followed).
+struct DemoFolder {
+  explicit DemoFolder(std::filesystem::path p) : path(std::move(p)) {}
+  ~DemoFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  DemoFolder(const DemoFolder&) = delete;
+  DemoFolder& operator=(const DemoFolder&) = delete;
+  std::filesystem::path path;
+};
+
 int fail(const std::string& message) {
   std::cerr << "drivemend: " << message << "\n";
   return 2;
@@ -100,12 +115,31 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // A fresh infected sample drive, mapped as E: in place of any table.
+  // Without a display Qt would abort with pages of its own text.
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) {
+    std::cerr << "drivemend: no display to show the window on (DISPLAY is not set); drivemend-cli works without one\n";
+    return 1;
+  }
+
+  // Qt takes its own options; anything left over is a mistake, found
+  // before anything is made on disk.
+  int qtArgc = static_cast<int>(options.rest.size()) - 1;
+  QApplication app(qtArgc, options.rest.data());
+  if (qtArgc > 1) return failUsage(std::string("unknown option: ") + options.rest[1]);
+
+  // A fresh infected sample drive, mapped as E: in place of any table, and
+  // gone again when the program ends.
+  std::optional<DemoFolder> demoFolder;
   if (options.demo) {
     std::string error;
     const std::string table = drivemend::demo::makeFreshDemo(error);
     if (table.empty()) return fail("cannot make the demo drive: " + error);
-    std::cerr << "drivemend: demo drive " << table.substr(2, table.find(',') - 2) << " mapped as E:\n";
+    demoFolder.emplace(table.substr(2, table.find(',') - 2));
+    std::cerr << "drivemend: demo drive " << demoFolder->path.string() << " mapped as E:\n";
     options.drives = table;
   }
 
@@ -119,10 +153,6 @@ int main(int argc, char** argv) {
   // The demo's virus file is on the list, unless the user keeps a list.
   if (options.demo) (void)drivemend::demo::writeDemoVirusListIfMissing(services.fs, services.env);
 
-  // Qt takes its own options; anything left over is a mistake.
-  int qtArgc = static_cast<int>(options.rest.size()) - 1;
-  QApplication app(qtArgc, options.rest.data());
-  if (qtArgc > 1) return failUsage(std::string("unknown option: ") + options.rest[1]);
   QApplication::setStyle("Fusion");
   QApplication::setWindowIcon(drivemend::gui::windowIcon());
 
