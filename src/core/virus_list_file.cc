@@ -107,12 +107,17 @@ VirusList LoadVirusList(FileSystem& fs, const Environment& env) {
 
 Status writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list) {
   const std::string path = virusListPath(env);
+  Status folder;
   if (fs.findFirst(path, lookup::Normal).empty()) {
     // Usually fails because the folder is already there; either way the
     // write below is what matters.
-    (void)fs.createFolder(env.programFolder() + "\\VS");
+    folder = fs.createFolder(env.programFolder() + "\\VS");
   }
-  return fs.writeFile(path, formatVirusList(list, env.codePage()));
+  const Status written = fs.writeFile(path, formatVirusList(list, env.codePage()));
+  // When the write fails for want of the folder, the folder's own failure
+  // (a program folder that cannot be written) is the better reason.
+  if (!written && !folder && folder.code() != ErrorCode::FileAlreadyExists) return folder;
+  return written;
 }
 
 void SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& list) {
