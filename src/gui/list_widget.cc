@@ -18,20 +18,8 @@ class RowDelegate : public QStyledItemDelegate {
  public:
   explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
   void setRowHeight(int height) { m_height = height; }
-  // Rows of a list that is itself enabled are drawn enabled, also inside a
-  // disabled box (the drive sizes): the box only keeps the mouse away.
-  void setDrawEnabled(bool enabled) { m_enabled = enabled; }
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    if (m_enabled) option->state |= QStyle::State_Enabled;
-  }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
-  }
-
  private:
   int m_height = 13;
-  bool m_enabled = true;
 };
 
 // A row of 195 twips: the height of a list row in the window's 8 pt fonts.
@@ -129,8 +117,10 @@ void ListWidget::applyTop() {
 void ListWidget::applyStyle() {
   const ui::Control& c = m_binding.control();
   QPalette pal = palette();
-  pal.setColor(QPalette::Base, colorFor(c.backColor(), pal.color(QPalette::Base), pal));
-  pal.setColor(QPalette::Text, colorFor(c.foreColor(), pal.color(QPalette::Text), pal));
+  // The defaults come from the active group: read plainly, a list inside a
+  // disabled box would take the greyed disabled colours for every group.
+  pal.setColor(QPalette::Base, colorFor(c.backColor(), pal.color(QPalette::Active, QPalette::Base), pal));
+  pal.setColor(QPalette::Text, colorFor(c.foreColor(), pal.color(QPalette::Active, QPalette::Text), pal));
   // A list that is itself enabled looks so inside a disabled box too (the
   // drive sizes): the box only keeps the mouse and the keyboard away.
   if (c.enabled()) {
@@ -141,7 +131,6 @@ void ListWidget::applyStyle() {
   const double points = c.font().family.empty() ? m_binding.context().windowFont.points : c.font().points;
   m_rowHeight = points <= 8.25 ? m_binding.context().scale.y(kSmallRow) : QFontMetrics(font()).height() + 1;
   static_cast<RowDelegate*>(itemDelegate())->setRowHeight(m_rowHeight);
-  static_cast<RowDelegate*>(itemDelegate())->setDrawEnabled(c.enabled());
   scheduleDelayedItemsLayout();
 }
 

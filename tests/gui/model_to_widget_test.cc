@@ -257,6 +257,20 @@ TEST(WindowBindingTest, ControlsPaintTheirModelsColours) {
   EXPECT_EQ(QColor(0, 0, 0), QColor(virus.pixel(1, 1)));
 }
 
+TEST(WindowBindingTest, DriveSizesInTheirDisabledBoxKeepTheListsOwnColours) {
+  GuiWindow g;
+  ui::frmMain& f = g.load();
+  QWidget* sizes = g.widget<QWidget>(f.List3);
+  QWidget* rows = g.widget<QWidget>(f.List2);
+  ASSERT_FALSE(sizes->isEnabled());  // the box keeps the mouse away
+  // Unselected size rows are written like the drive rows beside them, not
+  // in the greyed colours of a disabled list.
+  EXPECT_EQ(rows->palette().color(QPalette::Active, QPalette::Text),
+            sizes->palette().color(QPalette::Disabled, QPalette::Text));
+  EXPECT_EQ(rows->palette().color(QPalette::Active, QPalette::Text),
+            sizes->palette().color(QPalette::Active, QPalette::Text));
+}
+
 TEST(WindowBindingTest, HoverBorderIsDrawnOnlyWithBorderStyleOne) {
   GuiWindow g;
   ui::frmMain& f = g.load();
