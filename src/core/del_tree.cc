@@ -13,6 +13,20 @@ std::string trimBlanks(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// "." and ".." name a folder by the way to it: "E:\.." is the drive root
+// itself, which is never removed, and no tree is reached that way.
+bool hasDotNames(const std::string& path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    if (name == "." || name == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 int DelTree(FileSystem& fs, std::string strDir) {
@@ -20,7 +34,7 @@ int DelTree(FileSystem& fs, std::string strDir) {
   if (path.empty()) return -1;
   if (path.back() == '\\') path.pop_back();
   // A drive root has lost its only backslash by now: it is never removed.
-  if (path.find('\\') == std::string::npos) return -1;
+  if (path.find('\\') == std::string::npos || hasDotNames(path)) return -1;
 
   auto own = fs.getAttributes(path);
   std::uint32_t lastAttributes = own ? *own : 0;

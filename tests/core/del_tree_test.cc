@@ -16,14 +16,16 @@ TEST(DelTreeTest, UnusablePathsAreRefusedUntouched) {
   TestMachine m;
   m.file('E', "AutoRun.Inf", "a file, not a folder");
   m.file('E', "keep.txt");
+  m.file('E', "Photos/a.jpg");
   const char* paths[] = {"", "   ", "E:\\", "E:", " E:\\ ", "NoBackslash", "E:\\RECYCLER", "E:\\AutoRun.Inf",
-                         "Q:\\Anything"};
+                         "Q:\\Anything", "E:\\..", "E:\\.", "E:\\Photos\\..", "E:\\Photos\\.\\"};
   for (const char* p : paths) {
     SCOPED_TRACE(p);
     EXPECT_EQ(-1, DelTree(m.fs(), p));
   }
   EXPECT_TRUE(m.exists('E', "AutoRun.Inf"));
   EXPECT_TRUE(m.exists('E', "keep.txt"));
+  EXPECT_TRUE(m.exists('E', "Photos/a.jpg"));
 }
 
 TEST(DelTreeTest, RemovesEverythingBelowWhateverItsAttributes) {
