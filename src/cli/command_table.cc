@@ -31,11 +31,12 @@ const std::vector<Command>& commandTable() {
        {}, 0, 0, runDrives},
       {"scan", "DRIVE", "repair a whole drive (E: or e)",
        "Scans the drive as the Scan button does: hidden and system items become\n"
-       "visible, shortcuts, junk and files on the virus list in the root are\n"
-       "deleted, the recycle and autorun trees removed, folders whose names the\n"
-       "code page cannot show are moved to new names. Then prints the window's\n"
-       "counters (changed, viruses, and the \"Error Scan\" counter as renamed)\n"
-       "and one OLD<TAB>NEW line per renamed folder.\n\n"
+       "visible, shortcuts and junk in the root and files on the virus list\n"
+       "anywhere are deleted, the recycle and autorun trees removed, folders\n"
+       "whose names the code page cannot show are moved to new names. Then\n"
+       "prints the window's counters (changed, viruses, and the \"Error Scan\"\n"
+       "counter as renamed) and one OLD<TAB>NEW line per row of the window\n"
+       "that lists the renamed folders.\n\n"
        "Options:\n",
        with(kAttributeFlags, {"--open", "--json"}), 1, 1, runScan},
       {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",
