@@ -125,5 +125,45 @@ TEST(PosixNamesTest, CaseIsUnicodeNotJustAscii) {
   EXPECT_EQ(ErrorCode::FileAlreadyExists, files.createFolder("E:\\Папка").code());
 }
 
+// A name in other letters must never reach a file: upper case alone joins
+// characters a reader tells apart, so both case forms have to agree.
+TEST(PosixNamesTest, OnlyTheSameLetterInAnotherCaseFindsAName) {
+  test::PosixDrive drive;
+  FileSystem& files = drive.fs();
+  struct Case {
+    std::string stored;
+    std::string asked;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {"secret", "SECRET", true},
+      {"école", "ÉCOLE", true},
+      {"привет", "ПРИВЕТ", true},
+      {"σ", "Σ", true},
+      {"ǆ", "Ǆ", true},
+      {"secret", "ſecret", false},  // long s
+      {"ſecret", "SECRET", false},
+      {"idx", "ıdx", false},        // dotless i
+      {"idx", "İDX", false},        // capital I with a dot
+      {"μ", "µ", false},            // micro sign and mu
+      {"µ", "Μ", false},
+      {"σ", "ς", false},            // final sigma
+      {"ς", "Σ", false},
+      {"ǆ", "ǅ", false},            // title-case digraph
+      {"ǅ", "Ǆ", false},
+      {"k", "K", false},            // Kelvin sign
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const std::string folder = "C" + std::to_string(i);
+    drive.file(folder + "/" + c.stored, c.stored);
+    const Result<std::string> read = files.readFile("E:\\" + folder + "\\" + c.asked);
+    EXPECT_EQ(c.found, read.isOk()) << c.stored << " as " << c.asked;
+    if (c.found && read) {
+      EXPECT_EQ(c.stored, *read);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace drivemend

@@ -75,6 +75,22 @@ char32_t CaseMapper::upper(char32_t cp) const {
   return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(cp), m_locale));
 }
 
+char32_t CaseMapper::lower(char32_t cp) const {
+  return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(cp), m_locale));
+}
+
+bool CaseMapper::sameLetterIgnoringCase(char32_t a, char32_t b) const {
+  if (a == b) return true;
+  const char32_t upperA = upper(a);
+  const char32_t lowerA = lower(a);
+  const char32_t upperB = upper(b);
+  const char32_t lowerB = lower(b);
+  // A title-case letter such as U+01C5 is neither of its own case forms;
+  // it only ever matches itself.
+  if ((a != upperA && a != lowerA) || (b != upperB && b != lowerB)) return false;
+  return upperA == upperB && lowerA == lowerB;
+}
+
 std::string CaseMapper::upper(std::string_view utf8) const {
   std::string out;
   out.reserve(utf8.size());
@@ -97,7 +113,7 @@ bool CaseMapper::equalIgnoringCase(std::string_view a, std::string_view b) const
     const Utf8Step x = utf8At(a, i);
     const Utf8Step y = utf8At(b, j);
     if (!x.valid || !y.valid) return false;
-    if (x.codePoint != y.codePoint && upper(x.codePoint) != upper(y.codePoint)) return false;
+    if (!sameLetterIgnoringCase(x.codePoint, y.codePoint)) return false;
     i += x.length;
     j += y.length;
   }

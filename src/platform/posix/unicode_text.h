@@ -33,9 +33,16 @@ class CaseMapper {
   CaseMapper& operator=(const CaseMapper&) = delete;
 
   char32_t upper(char32_t codePoint) const;
+  char32_t lower(char32_t codePoint) const;
   // Invalid bytes pass through unchanged.
   std::string upper(std::string_view utf8) const;
-  // Equal after upper-casing; invalid UTF-8 never equals anything.
+  // Two characters are one letter in two cases only when their upper-case
+  // forms agree and their lower-case forms agree too, and each is its own
+  // upper or lower form. Upper case alone joins letters a reader tells
+  // apart: the long s with "s", the dotless i with "i", the micro sign with
+  // mu, the final sigma with sigma, a title-case digraph with its small one.
+  bool sameLetterIgnoringCase(char32_t a, char32_t b) const;
+  // Character by character as above; invalid UTF-8 never equals anything.
   bool equalIgnoringCase(std::string_view a, std::string_view b) const;
 
  private:
