@@ -73,5 +73,36 @@ TEST_F(CodePageTest, UpperCaseIsTheCLibrarysUnicodeMapping) {
   EXPECT_EQ("A\xff" "B", arabic.upper("a\xff" "b"));
 }
 
+// Only a code page that keeps ASCII as it is: the program's own files, the
+// separators and the wildcards are ASCII bytes in every name.
+TEST_F(CodePageTest, OnlyCodePagesThatKeepAsciiAreTaken) {
+  struct Case {
+    std::string name;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"windows-1256", true},
+      {"windows-1251", true},
+      {"CP437", true},
+      {"UTF-16", false},  // a byte order mark and two bytes for each character
+      {"UTF-7", false},   // "+" is shifted and a lone "+" reads as nothing
+      {"UTF-32", false},
+      {"windows-1256//TRANSLIT", false},  // would pass off every character as representable
+  };
+  for (const Case& c : cases) {
+    PosixOptions options;
+    options.driveTable = "";
+    options.home = m_temp.str();
+    options.codePage = c.name;
+    PosixPlatformOrError made = PosixPlatform::create(options);
+    EXPECT_EQ(c.taken, static_cast<bool>(made)) << c.name;
+    if (c.taken) {
+      EXPECT_EQ(c.name, made.platform->platform().env.codePage().name());
+    } else {
+      EXPECT_NE(std::string::npos, made.error.find("'" + c.name + "'")) << made.error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace drivemend

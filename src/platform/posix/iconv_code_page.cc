@@ -62,6 +62,14 @@ const std::string& IconvCodePage::bytesOf(char32_t cp) const {
   return m_bytes.emplace(cp, std::move(bytes)).first->second;
 }
 
+bool IconvCodePage::keepsAscii() const {
+  for (char32_t cp = 0x01; cp <= 0x7F; ++cp) {
+    const std::string byte(1, static_cast<char>(cp));
+    if (bytesOf(cp) != byte || decode(byte) != byte) return false;
+  }
+  return true;
+}
+
 bool IconvCodePage::representable(std::string_view utf8) const {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const Utf8Step step = utf8At(utf8, pos);

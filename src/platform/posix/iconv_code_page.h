@@ -29,6 +29,13 @@ class IconvCodePage final : public CodePage {
   // The bytes of one character in the code page, "" when it has none.
   const std::string& bytesOf(char32_t codePoint) const;
 
+  // True when each ASCII character from 0x01 to 0x7F is written as its own
+  // single byte and that byte reads back as the character. The program's
+  // own files, the separators and the wildcards rely on it; iconv also
+  // knows encodings that do not (UTF-16 puts a byte order mark before
+  // everything, UTF-7 shifts "+" and reads a lone "+" as nothing).
+  bool keepsAscii() const;
+
  private:
   IconvCodePage(std::string name, iconv_t toCodePage, iconv_t fromCodePage, const CaseMapper& cases);
 

@@ -64,9 +64,15 @@ PosixPlatformOrError PosixPlatform::create(const PosixOptions& options) {
   }
   const std::string pageName = options.codePage ? *options.codePage
                                                 : fromEnvironment("DRIVEMEND_CODEPAGE").value_or("windows-1256");
-  auto page = posix::IconvCodePage::create(pageName, *cases);
+  // An iconv suffix ("//TRANSLIT", "//IGNORE") would make characters the
+  // code page lacks look representable.
+  auto page = pageName.find('/') == std::string::npos ? posix::IconvCodePage::create(pageName, *cases) : nullptr;
   if (!page) {
     result.error = "unknown code page '" + pageName + "'";
+    return result;
+  }
+  if (!page->keepsAscii()) {
+    result.error = "code page '" + pageName + "' cannot be used: it must keep every ASCII character as that one byte";
     return result;
   }
 
