@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "drivemend/platform/posix.h"
@@ -83,6 +89,8 @@ TEST(PosixDrivesTest, MalformedTablesAreRefusedNamingTheEntry) {
       {"E=//", "drive table entry 1 'E=//': the root file system is never a drive"},
       {"E=/tmp/..", "drive table entry 1 'E=/tmp/..': the root file system is never a drive"},
       {"E=/tmp,fixed,A\nB", "drive table entry 1 'E=/tmp,fixed,A\nB': control characters are not allowed"},
+      {"E=/tmp,fixed,DATA\xff", "drive table entry 1 'E=/tmp,fixed,DATA\xff': the label is not valid UTF-8"},
+      {"E=/tmp,fixed,\xc0\xaf", "drive table entry 1 'E=/tmp,fixed,\xc0\xaf': the label is not valid UTF-8"},
   };
   TempDir home;
   std::unique_ptr<PosixPlatform> good = makePlatform("E=" + home.str(), home);
@@ -98,6 +106,63 @@ TEST(PosixDrivesTest, MalformedTablesAreRefusedNamingTheEntry) {
     EXPECT_EQ(c.message, good->setDriveTable(c.table));
     EXPECT_EQ(std::vector<std::string>{"e:"}, good->platform().volumes.driveEntries()) << c.table;
   }
+}
+
+// The table's message for a folder, "" when the folder is taken.
+std::string tableError(const std::string& folder) {
+  PosixOptions options;
+  options.driveTable = "E=" + folder;
+  TempDir home;
+  options.home = home.str();
+  return PosixPlatform::create(options).error;
+}
+
+TEST(PosixDrivesTest, TheRootReachedThroughALinkIsNoDrive) {
+  TempDir root;
+  std::filesystem::create_directory_symlink("/", root.path() / "slash");
+  std::filesystem::create_directory_symlink(root.path() / "slash", root.path() / "chain");
+  for (const std::string name : {"slash", "chain", "slash/"}) {
+    const std::string folder = root.str() + "/" + name;
+    EXPECT_EQ("drive table entry 1 'E=" + folder + "': the root file system is never a drive", tableError(folder));
+  }
+  EXPECT_EQ("", tableError(root.mkdir("stick").string()));
+}
+
+// A bind mount of "/" is the root under another name. The mount is made in
+// a child with a mount namespace of its own, so that it is gone with the
+// child whatever happens and nothing else on the machine ever sees it.
+TEST(PosixDrivesTest, TheRootThroughABindMountIsNoDrive) {
+  TempDir root;
+  const std::string mountPoint = root.mkdir("bound").string();
+  int channel[2];
+  ASSERT_EQ(0, ::pipe(channel));
+  const pid_t child = ::fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string answer = "skip";
+    if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        ::mount("/", mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+      // Read-only as well, so that not even a slip of this child can change
+      // the machine through it.
+      ::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+      answer = tableError(mountPoint);
+    }
+    const ssize_t written = ::write(channel[1], answer.data(), answer.size());
+    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(got));
+  ::close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (answer == "skip") GTEST_SKIP() << "no bind mount in a mount namespace of our own here";
+  EXPECT_EQ("drive table entry 1 'E=" + mountPoint + "': the root file system is never a drive", answer);
+  // Without the mount, the same folder is an ordinary one.
+  EXPECT_EQ("", tableError(mountPoint));
 }
 
 TEST(PosixDrivesTest, UnknownCodePageIsRefused) {

@@ -1,11 +1,14 @@
 #include "drive_table.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <array>
 #include <utility>
 
 #include "drivemend/platform/volumes.h"
+#include "unicode_text.h"
 
 namespace drivemend::posix {
 
@@ -33,6 +36,16 @@ constexpr std::array<std::pair<std::string_view, int>, 5> kTypes = {{
     {"remote", drive_type::Remote},
     {"ramdisk", drive_type::RamDisk},
 }};
+
+// The same folder as "/" however it is reached: a bind mount of the root
+// has a path of its own that no spelling or link check sees through. A
+// folder that is not there (yet) is checked by its path alone.
+bool isRootFolder(const std::string& folder) {
+  struct stat root {};
+  struct stat st {};
+  return ::stat("/", &root) == 0 && ::stat(folder.c_str(), &st) == 0 && st.st_dev == root.st_dev &&
+         st.st_ino == root.st_ino;
+}
 
 // Fills the drive from one entry, or says what is wrong with it.
 std::string parseEntry(std::string_view entry, MappedDrive& drive) {
@@ -63,13 +76,16 @@ std::string parseEntry(std::string_view entry, MappedDrive& drive) {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
   };
   if (control(folder) || control(label)) return "control characters are not allowed";
+  // The label is shown in the drive list and taken back from it.
+  if (!isValidUtf8(label)) return "the label is not valid UTF-8";
   drive.folder = std::string(folder);
   while (drive.folder.size() > 1 && drive.folder.back() == '/') drive.folder.pop_back();
   // A scan changes attributes and deletes files all over its drive: the
   // machine's own root is never one, however the table spells it.
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::canonical(drive.folder, ec);
-  if (std::filesystem::path(drive.folder).lexically_normal() == "/" || (!ec && real == "/")) {
+  if (std::filesystem::path(drive.folder).lexically_normal() == "/" || (!ec && real == "/") ||
+      isRootFolder(drive.folder)) {
     return "the root file system is never a drive";
   }
 
