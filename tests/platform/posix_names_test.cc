@@ -70,6 +70,30 @@ TEST(PosixNamesTest, TheUnicodeOperationsReachWhatTheCodePageCannot) {
   EXPECT_EQ(attr::Directory, files.getAttributes("E:\\__ Dador 42").valueOr(0));
 }
 
+// Every path subFolders gives names the folder it was listed for: a name
+// shown with "?" for what it holds would reach a neighbour instead.
+TEST(PosixNamesTest, SubFoldersLeavesOutNamesNoPathCanHold) {
+  test::PosixDrive drive;
+  FileSystem& files = drive.fs();
+  drive.file("a\\b/inside.txt", "backslash");
+  drive.file("A?B/inside.txt", "question mark");
+  drive.file("c\xff" "d/inside.txt", "not UTF-8");
+  drive.file("C?D/inside.txt", "question mark");
+
+  Result<std::vector<std::string>> folders = files.subFolders("E:\\");
+  ASSERT_TRUE(folders);
+  EXPECT_EQ((std::vector<std::string>{"E:\\A?B", "E:\\C?D"}), *folders);
+  // Each listed path moves the very folder it was listed for.
+  for (std::size_t i = 0; i < folders->size(); ++i) {
+    const std::string moved = "moved" + std::to_string(i);
+    EXPECT_TRUE(files.moveFolder((*folders)[i], "E:\\" + moved)) << (*folders)[i];
+    EXPECT_EQ("question mark", files.readFile("E:\\" + moved + "\\inside.txt").valueOr("")) << (*folders)[i];
+  }
+  EXPECT_TRUE(fs::exists(drive.host("a\\b/inside.txt")));
+  EXPECT_TRUE(fs::exists(drive.host("c\xff" "d/inside.txt")));
+  EXPECT_EQ(ErrorCode::PathNotFound, files.moveFolder("E:\\a?b", "E:\\x").code());
+}
+
 TEST(PosixNamesTest, NamesHoldingPathCharactersAreNeverPaths) {
   test::PosixDrive drive;
   FileSystem& files = drive.fs();

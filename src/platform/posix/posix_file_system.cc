@@ -155,19 +155,11 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
     struct stat st {};
     // A link to a folder is no folder: it is never entered or moved.
     if (::fstatat(fd->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
-    // Names that are not UTF-8 (or hold a backslash) still show, with "?",
-    // and lead nowhere.
-    std::string shown;
-    for (std::size_t pos = 0; pos < name.size();) {
-      const Utf8Step step = utf8At(name, pos);
-      if (step.valid && step.codePoint != '\\') {
-        shown.append(name, pos, step.length);
-      } else {
-        shown += '?';
-      }
-      pos += step.length;
-    }
-    paths.push_back(prefix + shown);
+    // A name that is not UTF-8 or holds a backslash has no path: shown with
+    // "?" in its place it would name another folder ("a\b" would come back
+    // as "a?b" and reach "A?B"), and a rename would then move that one.
+    if (!m_resolver.usableName(name, NameRules::Unicode)) continue;
+    paths.push_back(prefix + name);
   }
   return paths;
 }

@@ -83,7 +83,8 @@ class FileSystem {
   // True when the drive of that letter exists and its folder can be opened.
   virtual bool driveReady(char letter) = 0;
   // Full paths of the folders directly under a folder, hidden and system
-  // ones included, in the order the file system lists them.
+  // ones included, in name order. A folder whose name no path can hold (not
+  // UTF-8, or with a "\") is left out.
   virtual Result<std::vector<std::string>> subFolders(const std::string& folder) = 0;
   // Renames a folder (source and destination are full paths).
   virtual Status moveFolder(const std::string& source, const std::string& destination) = 0;
