@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "posix_drive.h"
+#include "posix_shell.h"
+#include "test_machine.h"
 
 namespace drivemend {
 namespace {
+
+namespace fs = std::filesystem;
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -82,6 +87,52 @@ TEST_F(ShellTest, StartWithoutADisplayDoesNothingButStillRefusesOtherPrograms) {
   EXPECT_FALSE(shell.start("Explorer E:\\virus.exe"));
   EXPECT_FALSE(shell.start("E:\\virus.exe"));
   EXPECT_FALSE(shell.start("cmd /c del E:\\*.*"));
+}
+
+// The program is looked for in absolute PATH entries only: an empty or a
+// relative entry names the working directory, which may be the stick.
+TEST(ProgramSearchTest, OnlyAbsoluteEntriesAndRunnableFilesCount) {
+  test::TempDir dir;
+  const auto program = [&](const std::string& relative, fs::perms perms = fs::perms::owner_all) {
+    const fs::path path = dir.write(relative, "#!/bin/sh\nexit 0\n");
+    fs::permissions(path, perms);
+    return path;
+  };
+  program("xdg-open");
+  program("relative/xdg-open");
+  program("folder/xdg-open/inside");
+  program("plain/xdg-open", fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path real = program("abs/xdg-open");
+  // Where the desktop's own xdg-open may well be a link to the script.
+  dir.mkdir("links");
+  fs::create_symlink(real, dir.path() / "links/xdg-open");
+  const std::string abs = (dir.path() / "abs").string();
+  const std::string folder = (dir.path() / "folder").string();
+  const std::string plain = (dir.path() / "plain").string();
+  const std::string missing = (dir.path() / "missing").string();
+
+  test::WorkingDirectory cwd(dir.path());
+  struct Case {
+    std::string path;
+    std::optional<std::string> found;
+  };
+  const std::vector<Case> cases = {
+      {":relative:" + abs, real.string()},
+      {"::.:./relative:" + abs + "/", real.string()},
+      {":" + (dir.path() / "links").string(), (dir.path() / "links/xdg-open").string()},
+      {missing + ":" + folder + ":" + plain + ":" + abs, real.string()},
+      {"", std::nullopt},
+      {":", std::nullopt},
+      {".:relative:abs", std::nullopt},
+      {folder + ":" + plain, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.found, posix::findProgram("xdg-open", c.path)) << c.path;
+  }
+  // A name is looked up, never a path.
+  EXPECT_EQ(std::nullopt, posix::findProgram("abs/xdg-open", dir.str()));
+  EXPECT_EQ(std::nullopt, posix::findProgram("../abs/xdg-open", abs));
+  EXPECT_EQ(std::nullopt, posix::findProgram("", abs));
 }
 
 }  // namespace

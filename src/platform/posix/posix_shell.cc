@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +31,9 @@ std::string trimBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The C library's own fallback when PATH is unset.
+constexpr std::string_view kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
+
 bool hasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -36,6 +41,26 @@ bool hasDisplay() {
 }
 
 }  // namespace
+
+std::optional<std::string> findProgram(const std::string& name, std::string_view searchPath) {
+  if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
+  std::size_t start = 0;
+  while (start <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', start);
+    if (end == std::string_view::npos) end = searchPath.size();
+    const std::string_view folder = searchPath.substr(start, end - start);
+    start = end + 1;
+    if (folder.empty() || folder.front() != '/') continue;
+    std::string candidate(folder);
+    if (candidate.back() != '/') candidate += '/';
+    candidate += name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
 
 PosixShell::~PosixShell() { reapFinished(); }
 
@@ -86,6 +111,11 @@ Status PosixShell::start(const std::string& commandLine) {
   if (!folder) return folder.code();
   // No desktop to show a window on: nothing to open, and nothing failed.
   if (!hasDisplay()) return Status::ok();
+  // Found here rather than by posix_spawnp, which would also look in the
+  // working directory for an empty or relative PATH entry.
+  const char* searchPath = std::getenv("PATH");
+  const std::optional<std::string> found = findProgram("xdg-open", searchPath ? searchPath : kDefaultPath);
+  if (!found) return ErrorCode::FileNotFound;
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -99,11 +129,11 @@ Status PosixShell::start(const std::string& commandLine) {
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
 
-  std::string program = "xdg-open";
+  std::string program = *found;
   std::string argument = *folder;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
-  const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int failed = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (failed) return ErrorCode::FileNotFound;

@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drive_map.h"
@@ -30,5 +32,11 @@ class PosixShell final : public Shell {
   const DriveMap& m_drives;
   std::vector<pid_t> m_children;
 };
+
+// Where a program is found along a PATH value: the first absolute entry
+// holding a regular file of that name that may be run. Empty and relative
+// entries are passed over: they name the working directory, which may well
+// be the stick being repaired.
+std::optional<std::string> findProgram(const std::string& name, std::string_view searchPath);
 
 }  // namespace drivemend::posix
