@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "drivemend/platform/posix.h"
+#include "posix_environment.h"
 #include "temp_dir.h"
 
 namespace drivemend {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 class EnvironmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"DRIVEMEND_HOME", "XDG_DATA_HOME", "DRIVEMEND_DRIVES", "DRIVEMEND_CODEPAGE"}) {
+    for (const char* name : {"DRIVEMEND_HOME", "XDG_DATA_HOME", "DRIVEMEND_DRIVES", "DRIVEMEND_CODEPAGE", "HOME"}) {
       const char* value = std::getenv(name);
       m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
       ::unsetenv(name);
@@ -67,6 +68,89 @@ TEST_F(EnvironmentTest, ProgramFolderPrecedence) {
   const std::string data = make(options)->platform().env.programFolder();
   EXPECT_EQ((m_temp.path() / "data/drivemend").string(), data);
   EXPECT_TRUE(fs::is_directory(data));
+}
+
+// The message create gives for a platform, "" when it makes one.
+std::string createError(PosixOptions options) {
+  options.driveTable = "";
+  return PosixPlatform::create(options).error;
+}
+
+TEST_F(EnvironmentTest, TheUsersDataFolderIsAlwaysAnAbsoluteOneOfTheUsers) {
+  struct Case {
+    std::string xdgDataHome;
+    std::string home;
+    std::string account;
+    std::string folder;
+  };
+  const std::vector<Case> cases = {
+      {"/x/data/", "/home/u", "/home/p", "/x/data"},
+      {"data", "/home/u/", "/home/p", "/home/u/.local/share"},
+      {"", "", "/home/p", "/home/p/.local/share"},  // HOME unset
+      {"", "home/u", "/home/p", "/home/p/.local/share"},
+      {"", ".", "/", "/.local/share"},
+      {"", "", "", ""},  // nowhere: never a shared folder such as /tmp
+      {"", "relative", "relative", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.folder, posix::userDataFolder(c.xdgDataHome, c.home, c.account))
+        << c.xdgDataHome << " | " << c.home << " | " << c.account;
+  }
+}
+
+TEST_F(EnvironmentTest, TheDataFolderIsMadeForTheUserAloneAndNeverALink) {
+  PosixOptions options;
+  options.executableFolder = (m_temp.path() / "no-such-folder").string();
+  ::setenv("HOME", (m_temp.path() / "user").c_str(), 1);
+  const fs::path made = m_temp.path() / "user/.local/share/drivemend";
+  EXPECT_EQ(made.string(), make(options)->platform().env.programFolder());
+  ASSERT_TRUE(fs::is_directory(made));
+  EXPECT_EQ(fs::perms::owner_all, fs::status(made).permissions() & fs::perms::all);
+
+  // A link where the folder should be: refused, and nothing is written
+  // where it points.
+  ::setenv("HOME", (m_temp.path() / "other").c_str(), 1);
+  const fs::path elsewhere = m_temp.mkdir("elsewhere");
+  fs::create_directories(m_temp.path() / "other/.local/share");
+  fs::create_directory_symlink(elsewhere, m_temp.path() / "other/.local/share/drivemend");
+  EXPECT_EQ("the program folder '" + (m_temp.path() / "other/.local/share/drivemend").string() +
+                "' is a symbolic link",
+            createError(options));
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+TEST_F(EnvironmentTest, AProgramFolderMustBeAnAbsolutePathOfPlainNames) {
+  const std::string base = m_temp.str();
+  struct Case {
+    std::string folder;
+    std::string problem;  // "" when taken
+  };
+  const std::vector<Case> cases = {
+      {base + "/home", ""},
+      {"home", "must be an absolute path"},
+      {"./home", "must be an absolute path"},
+      {base + "/a\\b", "must not hold a backslash"},
+      {base + "/x/../home", "must not hold \".\" or \"..\""},
+      {base + "/./home", "must not hold \".\" or \"..\""},
+  };
+  for (const Case& c : cases) {
+    for (const bool asVariable : {false, true}) {
+      PosixOptions options;
+      if (asVariable) {
+        ::setenv("DRIVEMEND_HOME", c.folder.c_str(), 1);
+      } else {
+        options.home = c.folder;
+      }
+      const std::string expected = c.problem.empty() ? "" : "the program folder '" + c.folder + "' " + c.problem;
+      EXPECT_EQ(expected, createError(options)) << c.folder << (asVariable ? " in DRIVEMEND_HOME" : "");
+      ::unsetenv("DRIVEMEND_HOME");
+    }
+  }
+  // The executable's own folder is held to the same rule.
+  const fs::path odd = m_temp.mkdir("a\\b");
+  PosixOptions options;
+  options.executableFolder = odd.string();
+  EXPECT_EQ("the program folder '" + odd.string() + "' must not hold a backslash", createError(options));
 }
 
 TEST_F(EnvironmentTest, RandomSequenceIsTheSameAtEveryStart) {

@@ -3,12 +3,14 @@
 #include <langinfo.h>
 #include <limits.h>
 #include <locale.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace drivemend::posix {
 
@@ -26,16 +28,36 @@ std::string absolute(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
-void makeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0755);
-    if (slash == std::string::npos) break;
-  }
-}
-
 std::string environmentValue(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+std::string accountHome() {
+  const passwd* account = ::getpwuid(::getuid());
+  return account && account->pw_dir ? account->pw_dir : "";
+}
+
+// Why the folder cannot be the program folder, "" when it can.
+std::string folderProblem(const std::string& folder) {
+  const std::string quoted = "the program folder '" + folder + "' ";
+  if (folder.empty() || folder.front() != '/') return quoted + "must be an absolute path";
+  if (folder.find('\\') != std::string::npos) return quoted + "must not hold a backslash";
+  for (std::size_t start = 0; start < folder.size();) {
+    std::size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    const std::string_view name = std::string_view(folder).substr(start, end - start);
+    if (name == "." || name == "..") return quoted + "must not hold \".\" or \"..\"";
+    start = end + 1;
+  }
+  return {};
+}
+
+ProgramFolderChoice checked(std::string folder) {
+  ProgramFolderChoice choice;
+  choice.error = folderProblem(folder);
+  choice.folder = std::move(folder);
+  return choice;
 }
 
 }  // namespace
@@ -74,22 +96,49 @@ std::string findExecutableFolder(const std::string& argv0) {
   return slash == 0 ? "/" : executable.substr(0, slash);
 }
 
-std::string chooseProgramFolder(const std::string& home, const std::string& executableFolder) {
-  if (!home.empty()) return withoutTrailingSlash(absolute(home));
+std::string userDataFolder(const std::string& xdgDataHome, const std::string& home, const std::string& accountHome) {
+  if (!xdgDataHome.empty() && xdgDataHome.front() == '/') return withoutTrailingSlash(xdgDataHome);
+  // A relative HOME would put the program's files wherever it was started
+  // (on the stick, even); a shared folder such as /tmp is no place for them
+  // either.
+  for (const std::string& folder : {home, accountHome}) {
+    if (!folder.empty() && folder.front() == '/') {
+      const std::string base = withoutTrailingSlash(folder);
+      return (base == "/" ? "" : base) + "/.local/share";
+    }
+  }
+  return {};
+}
+
+std::string makePrivateFolder(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+  ::mkdir(path.c_str(), 0700);
+  // A link put there by someone else would hand the program's files (and
+  // the virus list it trusts) to wherever it points.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    return "the program folder '" + path + "' is a symbolic link";
+  }
+  return {};
+}
+
+ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder) {
+  if (!home.empty()) return checked(withoutTrailingSlash(home));
   const std::string fromEnvironment = environmentValue("DRIVEMEND_HOME");
-  if (!fromEnvironment.empty()) return withoutTrailingSlash(absolute(fromEnvironment));
+  if (!fromEnvironment.empty()) return checked(withoutTrailingSlash(fromEnvironment));
   if (!executableFolder.empty() && ::access(executableFolder.c_str(), W_OK) == 0) {
-    return withoutTrailingSlash(executableFolder);
+    return checked(withoutTrailingSlash(executableFolder));
   }
-  std::string data = environmentValue("XDG_DATA_HOME");
-  if (data.empty() || data.front() != '/') {
-    std::string userHome = environmentValue("HOME");
-    if (userHome.empty()) userHome = "/tmp";
-    data = withoutTrailingSlash(userHome) + "/.local/share";
+  const std::string data = userDataFolder(environmentValue("XDG_DATA_HOME"), environmentValue("HOME"), accountHome());
+  if (data.empty()) {
+    return {{}, "no folder for the program's files: HOME is not an absolute path and the user has no home folder; "
+                "give one with DRIVEMEND_HOME"};
   }
-  const std::string folder = withoutTrailingSlash(data) + "/drivemend";
-  makeFolders(folder);
-  return folder;
+  ProgramFolderChoice choice = checked(data + "/drivemend");
+  if (choice.error.empty()) choice.error = makePrivateFolder(choice.folder);
+  return choice;
 }
 
 char userDecimalSeparator() {

@@ -33,10 +33,24 @@ class PosixEnvironment final : public Environment {
   std::function<double()> m_randomSource;
 };
 
+struct ProgramFolderChoice {
+  std::string folder;  // never ends in "/"
+  std::string error;   // "" when the folder can be used
+};
+
 // Where the program keeps its files: home when given, else DRIVEMEND_HOME,
 // else the executable's folder when it can be written, else the user's data
-// folder for drivemend (made when missing). Never ends in "/".
-std::string chooseProgramFolder(const std::string& home, const std::string& executableFolder);
+// folder for drivemend (made when missing, for the user alone). The folder
+// must be an absolute path without "\" (the program appends its own names
+// after one), "." or "..".
+ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder);
+// The user's data folder ("/home/user/.local/share") from XDG_DATA_HOME,
+// HOME and the account's home folder, the first that is an absolute path;
+// "" when none is.
+std::string userDataFolder(const std::string& xdgDataHome, const std::string& home, const std::string& accountHome);
+// Makes the last folder of the path for the user alone (mode 0700), and its
+// missing parents; "" or why it cannot be the program folder.
+std::string makePrivateFolder(const std::string& path);
 // The folder of the running executable, from /proc or else from argv0.
 std::string findExecutableFolder(const std::string& argv0);
 // The decimal separator of the user's LC_NUMERIC (from the environment).

@@ -78,9 +78,13 @@ PosixPlatformOrError PosixPlatform::create(const PosixOptions& options) {
 
   const std::string executableFolder =
       options.executableFolder.empty() ? posix::findExecutableFolder(options.argv0) : options.executableFolder;
-  std::string programFolder = posix::chooseProgramFolder(options.home.value_or(""), executableFolder);
+  posix::ProgramFolderChoice programFolder = posix::chooseProgramFolder(options.home.value_or(""), executableFolder);
+  if (!programFolder.error.empty()) {
+    result.error = programFolder.error;
+    return result;
+  }
 
-  auto impl = std::make_unique<Impl>(std::move(cases), std::move(page), options, std::move(programFolder));
+  auto impl = std::make_unique<Impl>(std::move(cases), std::move(page), options, std::move(programFolder.folder));
   if (table) {
     impl->drives.useTable(std::move(parsed.drives));
   } else {
