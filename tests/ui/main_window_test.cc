@@ -85,7 +85,10 @@ TEST(StartUpTest, MaintainerMarker) {
         std::ofstream(marker) << "";
       }
       if (c.attributes) {
-        ASSERT_TRUE(w.machine.fs().setAttributes(marker.string(), c.attributes).isOk());
+        // The program reaches the working directory by the marker's plain
+        // name only.
+        WorkingDirectory cwd(w.workDir.path());
+        ASSERT_TRUE(w.machine.fs().setAttributes("frmMain.log", c.attributes).isOk());
       }
     }
     // A marker in the program folder does not count.

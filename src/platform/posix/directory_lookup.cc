@@ -22,6 +22,15 @@ bool passesFilter(std::uint32_t attributes, int filter) {
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Whether the entry is there and its attributes pass the filter.
+bool passes(int dirFd, const std::string& name, int filter) {
+  struct stat st {};
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  const std::uint32_t kind = S_ISDIR(st.st_mode) ? attr::Directory : 0;
+  const std::uint32_t attributes = readDosAttributes(dirFd, name, st).valueOr(kind);
+  return passesFilter(attributes, filter);
+}
+
 }  // namespace
 
 std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {
@@ -48,11 +57,17 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     folderPath = pattern.substr(0, 2);
     mask = pattern.substr(2);
   } else {
-    folderPath = ".";
-    mask = pattern;
+    // One name in the working directory (the maintainer marker): that entry
+    // alone, never a listing of wherever the program was started.
+    if (hasWildcards(pattern)) return;
+    Result<Location> entry = m_resolver.locate(pattern, NameRules::CodePage);
+    if (entry && entry->exists && passes(entry->dir.get(), entry->name, filter)) {
+      m_matches.push_back(m_resolver.renderName(entry->name));
+    }
+    return;
   }
   // A pattern ending in a separator lists its folder.
-  if (mask.empty()) mask = "*";
+  if (mask.empty()) mask.push_back('*');
   if (mask == "." || mask == ".." || hasWildcards(folderPath)) return;
 
   Result<Location> folder = m_resolver.locate(folderPath, NameRules::CodePage);
@@ -62,14 +77,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   Result<UniqueFd> fd = openFolder(*folder);
   if (!fd) return;
   const int dirFd = fd->get();
-
-  const auto consider = [&](const std::string& name) -> bool {
-    struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    const std::uint32_t kind = S_ISDIR(st.st_mode) ? attr::Directory : 0;
-    const std::uint32_t attributes = readDosAttributes(dirFd, name, st).valueOr(kind);
-    return passesFilter(attributes, filter);
-  };
+  const auto consider = [&](const std::string& name) { return passes(dirFd, name, filter); };
 
   if (!hasWildcards(mask)) {
     const std::optional<std::string> found = m_resolver.findEntry(dirFd, mask, NameRules::CodePage);

@@ -1,10 +1,10 @@
-#include <algorithm>
-#include <cctype>
 #include "path_resolver.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 
 #include "host_error.h"
@@ -31,8 +31,13 @@ bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 
 }  // namespace
 
-PathResolver::PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage)
-    : m_drives(drives), m_cases(cases), m_codePage(codePage) {}
+PathResolver::PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage,
+                           std::string programFolder)
+    : m_drives(drives),
+      m_cases(cases),
+      m_codePage(codePage),
+      m_programFolder(std::move(programFolder)),
+      m_programNames(splitNames(m_programFolder)) {}
 
 bool PathResolver::usableName(std::string_view name, NameRules rules) const {
   if (name.find('\\') != std::string_view::npos || !isValidUtf8(name)) return false;
@@ -92,7 +97,8 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
   }
   // "\Photos" and "\\server\share" name no drive we know.
   if (path[0] == '\\') return ErrorCode::PathNotFound;
-  return locateOnHost(path);
+  if (path[0] == '/') return locateOwnFile(path);
+  return locateInWorkingDirectory(path, rules);
 }
 
 Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std::string>& names,
@@ -132,28 +138,69 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   return location;
 }
 
-Result<Location> PathResolver::locateOnHost(const std::string& path) const {
-  // The program's own files: the host resolves the folders on the way (the
-  // user may keep the program folder below a linked home); the last name is
-  // still never followed.
+Result<Location> PathResolver::locateOwnFile(const std::string& path) const {
   const std::vector<std::string> names = splitNames(path);
-  const bool absolute = path[0] == '/';
-  std::string folder = absolute ? "/" : ".";
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    if (folder != "/") folder += "/";
-    folder += names[i];
+  for (const std::string& name : names) {
+    if (name == "." || name == "..") return ErrorCode::BadFileName;
   }
+  // Only the program folder and what lies below it: these paths come from
+  // the program itself, never from a drive, and must not reach anything
+  // else on the machine however they are put together.
+  const std::size_t depth = m_programNames.size();
+  if (names.size() < depth || !std::equal(m_programNames.begin(), m_programNames.end(), names.begin())) {
+    return ErrorCode::PathNotFound;
+  }
+
   Location location;
-  location.dir = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!location.dir.valid()) return errno == ENOENT ? ErrorCode::PathNotFound : lastError();
   location.path = path;
   if (names.empty()) {
-    if (::fstat(location.dir.get(), &location.st) != 0) return lastError();
+    // The program folder is the root folder itself.
+    location.dir = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!location.dir.valid() || ::fstat(location.dir.get(), &location.st) != 0) return lastError();
     location.exists = true;
     return location;
   }
-  location.name = names.back();
+  if (names.size() == depth) {
+    // The program folder as an entry of its parent, never followed itself.
+    // The host resolves the folders above it: the user may keep it below a
+    // linked home.
+    const std::size_t slash = m_programFolder.find_last_of('/');
+    const std::string parent = slash == 0 ? "/" : m_programFolder.substr(0, slash);
+    location.dir = UniqueFd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!location.dir.valid()) return errno == ENOENT ? ErrorCode::PathNotFound : lastError();
+    location.name = names.back();
+  } else {
+    UniqueFd dir(::open(m_programFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return errno == ENOENT ? ErrorCode::PathNotFound : lastError();
+    // Below the program folder nothing is followed: a link there is an entry
+    // of its own, as on a drive.
+    for (std::size_t i = depth; i + 1 < names.size(); ++i) {
+      UniqueFd next(::openat(dir.get(), names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (!next.valid()) return ErrorCode::PathNotFound;
+      dir = std::move(next);
+    }
+    location.dir = std::move(dir);
+    location.name = names.back();
+  }
   location.exists = ::fstatat(location.dir.get(), location.name.c_str(), &location.st, AT_SYMLINK_NOFOLLOW) == 0;
+  return location;
+}
+
+Result<Location> PathResolver::locateInWorkingDirectory(const std::string& name, NameRules rules) const {
+  // The one file the program looks for there is the maintainer marker: a
+  // single plain name, never a path that climbs or descends from wherever
+  // the program was started (which may be the stick itself).
+  if (name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) return ErrorCode::BadFileName;
+  if (!acceptableName(name, rules)) return ErrorCode::BadFileName;
+  Location location;
+  location.dir = UniqueFd(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!location.dir.valid()) return lastError();
+  // In either case, as the other platform's file systems find it.
+  const std::optional<std::string> found = findEntry(location.dir.get(), name, rules);
+  location.name = found ? *found : name;
+  location.path = location.name;
+  location.exists =
+      found && ::fstatat(location.dir.get(), location.name.c_str(), &location.st, AT_SYMLINK_NOFOLLOW) == 0;
   return location;
 }
 

@@ -4,9 +4,15 @@
 //
 // Names compare as on Windows: the exact name first, else the first entry
 // equal to it ignoring case. ".." stops at the drive's root, so nothing
-// outside the drive can be named through it. Paths starting with "/" name
-// the program's own files, a path without a drive is relative to the
-// working directory; both are taken as the host spells them.
+// outside the drive can be named through it.
+//
+// Besides the drives, only two things are reached, both by names exactly as
+// the host spells them: the program folder and what lies below it (paths
+// starting with "/"; the folders above it are the host's business, nothing
+// below it is followed through a link), and one plain name in the working
+// directory (the maintainer marker). A host path with "." or "..", or
+// outside the program folder, and a relative path of more than one name are
+// refused.
 
 #include <sys/stat.h>
 
@@ -45,7 +51,9 @@ struct Location {
 
 class PathResolver {
  public:
-  PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage);
+  // programFolder: an absolute host path without "\\", "." or "..".
+  PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage,
+               std::string programFolder);
 
   // Resolves every folder on the way and looks the last name up; a missing
   // last entry is no error (exists is false and name is the one asked for).
@@ -68,11 +76,14 @@ class PathResolver {
 
  private:
   Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules) const;
-  Result<Location> locateOnHost(const std::string& path) const;
+  Result<Location> locateOwnFile(const std::string& path) const;
+  Result<Location> locateInWorkingDirectory(const std::string& name, NameRules rules) const;
 
   const DriveMap& m_drives;
   const CaseMapper& m_cases;
   const IconvCodePage& m_codePage;
+  std::string m_programFolder;
+  std::vector<std::string> m_programNames;  // the program folder's names from the root down
 };
 
 // An open folder from a location naming one, for reading its entries.

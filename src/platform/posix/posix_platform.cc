@@ -19,7 +19,7 @@ struct PosixPlatform::Impl {
       : cases(std::move(caseMapper)),
         codePage(std::move(page)),
         drives(options.mountInfoPath, options.sysfsRoot),
-        resolver(drives, *cases, *codePage),
+        resolver(drives, *cases, *codePage, programFolder),
         fs(resolver, drives, *cases),
         volumes(drives),
         shell(resolver, drives),

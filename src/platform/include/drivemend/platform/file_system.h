@@ -9,10 +9,15 @@
 //  - the Unicode operations of the file-system object, which take and give
 //    full Unicode paths.
 //
-// Paths starting with "/" name the program's own files (program folder, see
-// Environment); a path without a drive and without "/" is relative to the
-// working directory. No operation follows a symbolic link: a link is an
-// entry of its own.
+// Besides the drives ("E:\..."), two kinds of path are taken:
+//  - paths starting with "/" name the program's own files: the program
+//    folder (see Environment) and what lies below it, with "\" or "/"
+//    between the names. Anything else on the host, and any "." or ".."
+//    name, is refused;
+//  - a single plain name (no "\" or "/", not "." or "..") names that entry
+//    of the working directory, exactly as spelled: the maintainer marker.
+//    A relative path of more than one name is refused (BadFileName).
+// No operation follows a symbolic link: a link is an entry of its own.
 
 #include <cstdint>
 #include <string>
