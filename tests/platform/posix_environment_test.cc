@@ -132,6 +132,7 @@ TEST_F(EnvironmentTest, AProgramFolderMustBeAnAbsolutePathOfPlainNames) {
       {base + "/a\\b", "must not hold a backslash"},
       {base + "/x/../home", "must not hold \".\" or \"..\""},
       {base + "/./home", "must not hold \".\" or \"..\""},
+      {"/", "must not be the root folder"},
   };
   for (const Case& c : cases) {
     for (const bool asVariable : {false, true}) {

@@ -146,20 +146,16 @@ Result<Location> PathResolver::locateOwnFile(const std::string& path) const {
   // Only the program folder and what lies below it: these paths come from
   // the program itself, never from a drive, and must not reach anything
   // else on the machine however they are put together.
+  // A program folder of "/" would make every file the program's own; it is
+  // never taken.
   const std::size_t depth = m_programNames.size();
-  if (names.size() < depth || !std::equal(m_programNames.begin(), m_programNames.end(), names.begin())) {
+  if (depth == 0 || names.size() < depth ||
+      !std::equal(m_programNames.begin(), m_programNames.end(), names.begin())) {
     return ErrorCode::PathNotFound;
   }
 
   Location location;
   location.path = path;
-  if (names.empty()) {
-    // The program folder is the root folder itself.
-    location.dir = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!location.dir.valid() || ::fstat(location.dir.get(), &location.st) != 0) return lastError();
-    location.exists = true;
-    return location;
-  }
   if (names.size() == depth) {
     // The program folder as an entry of its parent, never followed itself.
     // The host resolves the folders above it: the user may keep it below a

@@ -51,7 +51,7 @@ struct Location {
 
 class PathResolver {
  public:
-  // programFolder: an absolute host path without "\\", "." or "..".
+  // programFolder: an absolute host path without "\", "." or "..".
   PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage,
                std::string programFolder);
 

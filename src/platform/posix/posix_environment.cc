@@ -43,6 +43,8 @@ std::string folderProblem(const std::string& folder) {
   const std::string quoted = "the program folder '" + folder + "' ";
   if (folder.empty() || folder.front() != '/') return quoted + "must be an absolute path";
   if (folder.find('\\') != std::string::npos) return quoted + "must not hold a backslash";
+  // Everything on the machine would count as the program's own files.
+  if (folder.find_first_not_of('/') == std::string::npos) return quoted + "must not be the root folder";
   for (std::size_t start = 0; start < folder.size();) {
     std::size_t end = folder.find('/', start);
     if (end == std::string::npos) end = folder.size();

@@ -42,7 +42,7 @@ struct ProgramFolderChoice {
 // else the executable's folder when it can be written, else the user's data
 // folder for drivemend (made when missing, for the user alone). The folder
 // must be an absolute path without "\" (the program appends its own names
-// after one), "." or "..".
+// after one), "." or "..", and not the root folder.
 ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder);
 // The user's data folder ("/home/user/.local/share") from XDG_DATA_HOME,
 // HOME and the account's home folder, the first that is an absolute path;
