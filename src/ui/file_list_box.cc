@@ -14,6 +14,14 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+FileListBox::FileListBox(std::string name, FileSystem& fs) : Control(name), m_fs(fs), m_rows(name + ".rows") {
+  // Whoever watches the file list sees what happens to its rows.
+  m_rows.onClick = [this] {
+    if (onClick) onClick();
+  };
+  (void)m_rows.observe([this](Change what) { changed(what); });
+}
+
 Status FileListBox::reload(const std::string& folder) {
   std::vector<std::string> items;
   if (!folder.empty()) {
@@ -34,9 +42,7 @@ Status FileListBox::reload(const std::string& folder) {
     });
   }
   m_path = folder;
-  m_items = std::move(items);
-  m_index = -1;
-  changed(Change::Items);
+  m_rows.setItems(std::move(items));
   return {};
 }
 
@@ -52,26 +58,6 @@ void FileListBox::setPattern(const std::string& pattern) {
 }
 
 void FileListBox::refresh() { (void)reload(m_path); }
-
-std::string FileListBox::fileName() const {
-  return (m_index >= 0 && m_index < listCount()) ? m_items[m_index] : std::string();
-}
-
-Status FileListBox::setListIndex(int index) {
-  if (index < -1 || index >= listCount()) return ErrorCode::InvalidArgument;
-  if (index == m_index) return {};
-  m_index = index;
-  changed(Change::Index);
-  if (onClick) onClick();
-  return {};
-}
-
-Status FileListBox::userClick(int index) {
-  if (index < 0 || index >= listCount()) return ErrorCode::InvalidArgument;
-  if (index != m_index) return setListIndex(index);
-  if (onClick) onClick();
-  return {};
-}
 
 DriveListBox::DriveListBox(std::string name, Volumes& volumes, FileSystem& fs)
     : Control(std::move(name)), m_volumes(volumes), m_fs(fs) {

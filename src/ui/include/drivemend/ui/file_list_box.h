@@ -10,7 +10,7 @@ namespace drivemend::ui {
 
 class FileListBox : public Control {
  public:
-  FileListBox(std::string name, FileSystem& fs) : Control(std::move(name)), m_fs(fs) {}
+  FileListBox(std::string name, FileSystem& fs);
 
   const std::string& path() const { return m_path; }
   // Points the list at a folder. The folder it already shows keeps its
@@ -25,16 +25,14 @@ class FileListBox : public Control {
   // Re-reads the folder; no file is selected afterwards (no Click).
   void refresh();
 
-  int listCount() const { return static_cast<int>(m_items.size()); }
-  const std::vector<std::string>& items() const { return m_items; }
-  int listIndex() const { return m_index; }
+  // The entries and the current index behave as a list's do.
+  int listCount() const { return m_rows.listCount(); }
+  const std::vector<std::string>& items() const { return m_rows.items(); }
+  int listIndex() const { return m_rows.listIndex(); }
   // The selected name, empty when none.
-  std::string fileName() const;
-  // Raises Click when the index changes; an index outside the entries is an
-  // error and changes nothing.
-  Status setListIndex(int index);
-  // A click by the user on an entry: also raises Click for the selected one.
-  Status userClick(int index);
+  std::string fileName() const { return m_rows.text(); }
+  Status setListIndex(int index) { return m_rows.setListIndex(index); }
+  Status userClick(int index) { return m_rows.userClick(index); }
 
   Event onClick;
   Event onDblClick;
@@ -45,8 +43,7 @@ class FileListBox : public Control {
   FileSystem& m_fs;
   std::string m_path;
   std::string m_pattern = "*.*";
-  std::vector<std::string> m_items;
-  int m_index = -1;
+  ListBox m_rows;
 };
 
 // The machine's drives as the drive list shows them; it has a current drive
