@@ -22,6 +22,12 @@ int dispatch(const Invocation& inv) {
       std::fputs(overviewHelp(inv.program).c_str(), stdout);
       return exit_code::Ok;
     }
+    // An option given where a command belongs is the likelier mistake.
+    if (!inv.flags.empty()) {
+      return fail(inv.program, "", "unknown option " + quoteInput(*inv.flags.begin()) + " (try '" + inv.program +
+                                       " --help')",
+                  exit_code::Usage);
+    }
     return fail(inv.program, "", "no command given (try '" + inv.program + " --help')", exit_code::Usage);
   }
   const Command* command = findCommand(inv.command);
@@ -59,6 +65,11 @@ int main(int argc, char** argv) {
   ParsedArguments parsed = parseArguments(words);
   if (!parsed.error.empty()) return fail(parsed.invocation.program, parsed.invocation.command, parsed.error, exit_code::Usage);
   const int code = dispatch(parsed.invocation);
-  std::fflush(stdout);
+  // Output that could not be written (a full disk, a closed pipe) is work
+  // not done.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: cannot write the output\n", parsed.invocation.program.c_str());
+    return code == exit_code::Ok ? exit_code::Failed : code;
+  }
   return code;
 }

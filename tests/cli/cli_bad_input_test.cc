@@ -69,6 +69,7 @@ TEST(BadInputTest, RefusedWithAMessageAndNothingChanged) {
       {"the only drive, not ready", {"--drives", "@LONE", "--home", "@HOME", "scan", "E:"}, "", 1, "'E:'"},
       {"the root as a drive", {"--drives", "E=/", "--home", "@HOME", "fix", "E:\\x.lnk"}, "", 2, "root file system"},
       {"no command", {"--home", "@HOME"}, "", 2, "no command"},
+      {"an option instead of a command", {"--home", "@HOME", "--bogus"}, "", 2, "'--bogus'"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
