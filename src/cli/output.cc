@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "drivemend/core/number_text.h"
+#include "drivemend/platform/utf8.h"
 
 namespace drivemend::cli {
 
@@ -57,35 +58,6 @@ std::string errorText(ErrorCode code) {
 
 namespace {
 
-// Length of the UTF-8 sequence at text[i], or 0 when it is not one.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = 0;
-  std::uint32_t min = 0;
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  std::uint32_t cp = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return length;
-}
-
 std::string number(double value) { return numberText(value, '.'); }
 
 }  // namespace
@@ -93,8 +65,9 @@ std::string number(double value) { return numberText(value, '.'); }
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = utf8Length(text, i);
-    if (length == 0) {
+    const Utf8Step step = utf8At(text, i);
+    const std::size_t length = step.length;
+    if (!step.valid) {
       out += "\\ufffd";
       ++i;
       continue;

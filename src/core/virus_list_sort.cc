@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <numeric>
 
+#include "drivemend/platform/utf8.h"
+
 namespace drivemend {
 
 namespace {
@@ -22,35 +24,14 @@ class Utf16Units {
       return true;
     }
     if (m_pos >= m_text.size()) return false;
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(m_text[i]); };
-    const std::uint8_t lead = byte(m_pos);
-    if (lead < 0x80) {
-      unit = lead;
+    const Utf8Step step = utf8At(m_text, m_pos);
+    if (!step.valid) {
+      unit = static_cast<std::uint16_t>(0xDC00 + static_cast<std::uint8_t>(m_text[m_pos]));
       ++m_pos;
       return true;
     }
-    std::size_t length = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, cp = lead & 0x1Fu, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, cp = lead & 0x0Fu, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, cp = lead & 0x07u, minimum = 0x10000;
-    }
-    bool ok = length != 0 && m_pos + length <= m_text.size();
-    for (std::size_t i = 1; ok && i < length; ++i) {
-      const std::uint8_t b = byte(m_pos + i);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    ok = ok && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    if (!ok) {
-      unit = static_cast<std::uint16_t>(0xDC00 + lead);
-      ++m_pos;
-      return true;
-    }
+    std::uint32_t cp = step.codePoint;
+    const std::size_t length = step.length;
     m_pos += length;
     if (cp < 0x10000) {
       unit = static_cast<std::uint16_t>(cp);

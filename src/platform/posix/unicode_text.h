@@ -9,20 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "drivemend/platform/utf8.h"
+
 namespace drivemend::posix {
 
-// One step through a UTF-8 text: the code point at pos and how many bytes
-// it takes. An invalid byte (a stray continuation, an overlong form, a
-// surrogate, a truncated sequence) is one byte long and not valid.
-struct Utf8Step {
-  char32_t codePoint = 0;
-  std::size_t length = 1;
-  bool valid = false;
-};
-
-Utf8Step utf8At(std::string_view text, std::size_t pos);
-bool isValidUtf8(std::string_view text);
-void appendUtf8(std::string& out, char32_t codePoint);
+using drivemend::appendUtf8;
+using drivemend::isValidUtf8;
+using drivemend::Utf8Step;
+using drivemend::utf8At;
 
 class CaseMapper {
  public:
