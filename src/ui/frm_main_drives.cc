@@ -59,12 +59,13 @@ void frmMain::Timer2_Timer() {
   Drive1.refresh();
   // Text2 keeps the signature as the code page shows it; compare like with
   // like, or a label outside the code page would rebuild the panel forever.
-  if (render(driveSignature()) == Text2.text()) return;
+  const std::string signature = driveSignature();
+  if (render(signature) == Text2.text()) return;
   // The rebuild re-selects rows by index, which would carry a running scan
   // (and the rules, on the first file of each row it passes) over to drives
   // the user never chose. A drive change stops the scan, as Stop does.
   if (Timer10.interval() != 0) Command1_Click();
-  Text2.setText(driveSignature());
+  Text2.setText(signature);
   (void)Drive1.setDrive("c:");
   const int previous = List2.listIndex();
   rebuildDrivePanel(true);
