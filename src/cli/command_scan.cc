@@ -36,8 +36,7 @@ class Progress {
 
 std::vector<RenamedRow> renamedRows(WindowSession& session) {
   if (session.host().renamedShown()) return session.host().renamedRows();
-  // Not shown (the counter stayed 0), but rows can still stand in it: a
-  // path handed over whose move then failed.
+  // Not shown: the scan stopped before its end, after moving folders.
   std::vector<RenamedRow> rows;
   ui::frmMain& f = session.form();
   if (!f.form3Loaded()) return rows;
@@ -71,16 +70,25 @@ int runScan(Context& context) {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });
   }
-  if (f.Timer10.interval() != 0) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
+  const ui::ScanOutcome& outcome = f.scanOutcome();
 
   ScanSummary summary;
   summary.changed = readNumber(f.Label8.caption());
   summary.viruses = readNumber(f.Label11.caption());
   summary.renamed = readNumber(f.Label14.caption());
+  // Rows are only ever folders that moved: a scan that stopped short still
+  // says where they went.
   summary.renamedFolders = renamedRows(session);
+  summary.complete = outcome.completed;
+  summary.notChanged = outcome.notChanged;
+  summary.notRenamed = outcome.notRenamed;
   const std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
   std::fputs(out.c_str(), stdout);
-  return exit_code::Ok;
+  if (outcome.driveWentAway) return context.fail("drive " + drive + " went away during the scan", exit_code::Failed);
+  if (!outcome.completed) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
+  if (summary.notRenamed.empty()) return exit_code::Ok;
+  std::fputs(notRenamedLines(summary).c_str(), stderr);
+  return exit_code::Failed;
 }
 
 }  // namespace drivemend::cli

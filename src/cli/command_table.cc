@@ -33,10 +33,13 @@ const std::vector<Command>& commandTable() {
        "Scans the drive as the Scan button does: hidden and system items become\n"
        "visible, shortcuts and junk in the root and files on the virus list\n"
        "anywhere are deleted, the recycle and autorun trees removed, folders\n"
-       "whose names the code page cannot show are moved to new names. Then\n"
-       "prints the window's counters (changed, viruses, and the \"Error Scan\"\n"
-       "counter as renamed) and one OLD<TAB>NEW line per row of the window\n"
-       "that lists the renamed folders.\n\n"
+       "whose names Windows cannot reach are moved to new names. Then prints\n"
+       "the window's counters (changed, viruses, and the \"Error Scan\"\n"
+       "counter as renamed), \"not changed: N\" (items that refused the change\n"
+       "or trees that stayed; their paths are in --json), and one OLD<TAB>NEW\n"
+       "line per folder that moved.\n"
+       "Exit status 1 when a folder could not be moved (each is named on the\n"
+       "error stream as \"not renamed: PATH\") or the drive went away.\n\n"
        "Options:\n",
        with(kAttributeFlags, {"--open", "--json"}), 1, 1, runScan},
       {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",

@@ -113,19 +113,35 @@ std::string summaryLines(const ScanSummary& summary) {
   std::string out = "changed: " + number(summary.changed) + "\n";
   out += "viruses: " + number(summary.viruses) + "\n";
   out += "renamed: " + number(summary.renamed) + "\n";
+  if (summary.complete) out += "not changed: " + std::to_string(summary.notChanged.size()) + "\n";
   for (const RenamedRow& row : summary.renamedFolders) out += oneField(row.oldPath) + "\t" + oneField(row.newPath) + "\n";
   return out;
 }
 
+static std::string jsonList(const std::vector<std::string>& paths) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < paths.size(); ++i) out += (i > 0 ? "," : "") + jsonString(paths[i]);
+  return out + "]";
+}
+
 std::string summaryJson(const ScanSummary& summary) {
   std::string out = "{\"changed\":" + number(summary.changed) + ",\"viruses\":" + number(summary.viruses) +
-                    ",\"renamed\":" + number(summary.renamed) + ",\"renamedFolders\":[";
+                    ",\"renamed\":" + number(summary.renamed);
+  if (summary.complete)
+    out += ",\"notChanged\":" + jsonList(summary.notChanged) + ",\"notRenamed\":" + jsonList(summary.notRenamed);
+  out += ",\"renamedFolders\":[";
   for (std::size_t i = 0; i < summary.renamedFolders.size(); ++i) {
     if (i > 0) out += ",";
     out += "{\"old\":" + jsonString(summary.renamedFolders[i].oldPath) +
            ",\"new\":" + jsonString(summary.renamedFolders[i].newPath) + "}";
   }
   out += "]}\n";
+  return out;
+}
+
+std::string notRenamedLines(const ScanSummary& summary) {
+  std::string out;
+  for (const std::string& path : summary.notRenamed) out += "not renamed: " + oneField(path) + "\n";
   return out;
 }
 

@@ -38,11 +38,20 @@ struct ScanSummary {
   double viruses = 0;
   double renamed = 0;
   std::vector<RenamedRow> renamedFolders;
+  // What the scan could not do; known only when it ran to its end.
+  bool complete = true;
+  std::vector<std::string> notChanged;
+  std::vector<std::string> notRenamed;
 };
 
-// "changed: N", "viruses: N", "renamed: N", then "OLD<TAB>NEW" per row.
+// "changed: N", "viruses: N", "renamed: N", "not changed: N" (when the scan
+// ran to its end), then "OLD<TAB>NEW" per row.
 std::string summaryLines(const ScanSummary& summary);
-// {"changed":N,"viruses":N,"renamed":N,"renamedFolders":[{"old":...,"new":...}]}
+// {"changed":N,"viruses":N,"renamed":N,"notChanged":[PATH...],
+// "notRenamed":[PATH...],"renamedFolders":[{"old":...,"new":...}]}; the two
+// lists only when the scan ran to its end.
 std::string summaryJson(const ScanSummary& summary);
+// "not renamed: PATH" per folder whose move failed, for the error stream.
+std::string notRenamedLines(const ScanSummary& summary);
 
 }  // namespace drivemend::cli

@@ -1,6 +1,7 @@
 // The item rules (the path field's change), the unreadable-name repair (the
 // hand-over label's change) and the single-item fix.
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -54,6 +55,23 @@ std::string parentOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
+std::string lastName(std::string_view path) {
+  const auto slash = path.rfind('\\');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// The folder that holds an entry, as the folder list writes it: a drive
+// root keeps its backslash.
+std::string folderHolding(std::string_view path) {
+  const auto slash = path.rfind('\\');
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash == 2 ? 3 : slash));
+}
+
+// Enough draws to find a free name among the thousand the random part
+// gives in one moment; a name still taken after them all is a failure.
+constexpr int kNameDraws = 1000;
+
 }  // namespace
 
 void frmMain::Text1_Change() {
@@ -63,6 +81,21 @@ void frmMain::Text1_Change() {
 
   FileSystem& fs = m_platform.fs;
   const CodePage& cp = m_platform.env.codePage();
+  // The first-level folder the scan has just selected, not one of its files.
+  const bool folderItem = List1.listIndex() > 0 && item == List1.text();
+  // A name Windows cannot reach; for a folder, the name repair's case.
+  const bool newName = onDrive(item) && needsNewName(lastName(item), cp);
+  // An item that refuses its attribute change still passes the other
+  // rules. It counts as changed only when one of them deletes it;
+  // otherwise it is listed as not changed.
+  bool refused = false;
+  bool deleted = false;
+  bool counted = false;
+  auto removeItem = [&] {
+    const bool done = fs.deleteFile(item).isOk();
+    deleted = deleted || done;
+    return done;
+  };
   // From here the first failing step abandons the rest and runs the
   // fallback at the end.
   auto rules = [&]() -> bool {
@@ -70,30 +103,40 @@ void frmMain::Text1_Change() {
     const std::string tail = cp.upper(withoutLeftChars(item, 3));
     for (const char* boot : {"BOOT.INI", "NTLDR", "PAGEFILE.SYS", "NTDETECT.COM"})
       if (tail == boot) return true;
-    if (!fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask()))) return false;
+    if (const Status set = fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask())); !set) {
+      // Gone since it was listed, or out of the code page's reach: nothing
+      // below can touch it, and the fallback decides (such a folder goes to
+      // the name repair, such a file stays as it is).
+      if (newName || set.code() == ErrorCode::FileNotFound || set.code() == ErrorCode::PathNotFound) {
+        if (newName && !folderItem) noteNotChanged(item);
+        return false;
+      }
+      refused = true;
+    }
 
     if (tail == "AUTORUN.INF") {
       if (!fs.findFirst(item, lookup::Normal).empty()) {
-        if (!fs.deleteFile(item)) return false;
+        if (!removeItem()) return false;
         ChangedCount += 1;
+        counted = true;
         const std::string folder = leftChars(item, 2) + "\\AUTORUN.INF";
         if (!fs.createFolder(folder)) return false;
         return static_cast<bool>(fs.setAttributes(folder, attr::System));
       }
-      ChangedCount += 1;
+      if (!refused) ChangedCount += 1;
     }
 
     const std::string name = fs.findFirst(item, lookup::Normal);
     const std::string ext3 = cp.upper(rightChars(name, 3));
     Text3.setText(cp.upper(name));
-    if (!ext3.empty()) {
+    if (!ext3.empty() && !refused) {
       ChangedCount += 1;
       Label8.setCaption(std::to_string(ChangedCount));
     }
 
     if (List1.listIndex() == 0) {
       for (const char* junk : {"LNK", "TMP", ".DB", "PIF"})
-        if (ext3 == junk && !fs.deleteFile(item)) return false;
+        if (ext3 == junk && !removeItem()) return false;
     }
 
     auto countVirus = [&] {
@@ -102,27 +145,35 @@ void frmMain::Text1_Change() {
     // An item the lookup cannot see has no name to match: an entry with an
     // empty name would otherwise delete every such file and hand every
     // folder to the name repair.
-    if (Text3.text().empty()) return true;
+    if (Text3.text().empty()) return !(folderItem && newName);
     const int found = findStringPrefix(List4.items(), Text3.text(), cp);
     if (!List4.setListIndex(found)) return false;
     if (!List5.setListIndex(found < List5.listCount() ? found : -1)) return false;
     if (cp.upper(List4.text()) == cp.upper(Text3.text()) &&
         (List5.text() == Bite1.caption() || List5.text() == "0")) {
-      if (!fs.deleteFile(item)) return false;
+      if (!removeItem()) return false;
       countVirus();
     }
 
     if (Text3.text().find(kBlankRun) != std::string::npos) {
-      if (!fs.deleteFile(item)) return false;
+      if (!removeItem()) return false;
       countVirus();
     }
-    return true;
+    // A folder whose name Windows cannot reach, though this system could
+    // set its attributes, still needs its new name.
+    return !(folderItem && newName);
   };
-  if (rules() || !onDrive(item)) return;
+  const bool passed = rules();
+  if (refused && !deleted) noteNotChanged(item);
+  if (refused && deleted && !counted) {
+    ChangedCount += 1;
+    Label8.setCaption(std::to_string(ChangedCount));
+  }
+  if (passed || !onDrive(item)) return;
 
   // Something the lookup can still see stays as it is; anything else (a
   // folder, a file that is gone or now hidden, a name the code page cannot
-  // reach) goes to the name repair.
+  // reach) is handed over, and the name repair takes only the folders.
   if (!fs.findFirst(item, lookup::Normal).empty()) return;
   Label16.setCaption(item);
 }
@@ -132,22 +183,40 @@ void frmMain::Label16_Change() {
   const std::string caption = Label16.caption();
   if (caption.empty()) return;
   const std::string item = Text1.text();
-  const std::string target = renamedFolderPath(caption, m_platform.env.random(), m_platform.env.secondsSinceMidnight(),
-                                               m_platform.env.decimalSeparator());
+  Environment& env = m_platform.env;
+  // Only a folder whose name Windows cannot reach is moved. Anything else
+  // handed over (a file the lookup no longer sees, a folder that is gone)
+  // stays where it is, and no row names it.
+  if (!onDrive(item) || !needsNewName(lastName(item), env.codePage())) return;
+  if (!isFolderOf(item, folderHolding(item))) return;
   Form3& renamed = form3();
-  const int found = findStringPrefix(renamed.List1.items(), render(item), m_platform.env.codePage());
-  if (!renamed.List1.setListIndex(found)) return;
-  if (rightChars(item, kVolumeInformation.size()) != kVolumeInformation && renamed.List1.text() != item) {
-    renamed.List1.addItem(item);
-    renamed.List2.addItem(target);
+  // A new name that is taken already is never used: two folders repaired
+  // within the same second would otherwise be given the same one, and the
+  // second move would fail.
+  std::string target;
+  Status moved = ErrorCode::FileAlreadyExists;
+  for (int draw = 0; draw < kNameDraws && !moved && moved.code() == ErrorCode::FileAlreadyExists; ++draw) {
+    target = renamedFolderPath(caption, env.random(), env.secondsSinceMidnight(), env.decimalSeparator());
+    // The new name is made from the old path as the code page shows it; a
+    // folder only ever gets a new name beside itself, never a new parent.
+    moved = parentOf(target) == parentOf(item) ? m_platform.fs.moveFolder(item, target) : Status(ErrorCode::BadFileName);
   }
-  // The new name is made from the old path as the code page shows it; a
-  // folder only ever gets a new name beside itself, never a new parent.
-  if (parentOf(target) != parentOf(item)) return;
-  if (!m_platform.fs.moveFolder(item, target)) return;
-  if (!m_platform.fs.setAttributes(target, static_cast<std::uint32_t>(AttributeMask()))) return;
+  if (!moved) {
+    auto& failed = m_scanOutcome.notRenamed;
+    if (std::find(failed.begin(), failed.end(), item) == failed.end()) failed.push_back(item);
+    return;
+  }
+  // Rows only for folders that really moved: each leads to its own folder.
+  renamed.List1.addItem(item);
+  renamed.List2.addItem(target);
+  if (!m_platform.fs.setAttributes(target, static_cast<std::uint32_t>(AttributeMask()))) noteNotChanged(target);
   Label14.setCaption(std::to_string(renamed.List1.listCount()));
-  Label14.setCaption(numberText(readNumber(Label14.caption()) + 1, m_platform.env.decimalSeparator()));
+  Label14.setCaption(numberText(readNumber(Label14.caption()) + 1, env.decimalSeparator()));
+}
+
+bool frmMain::isFolderOf(const std::string& path, const std::string& parent) {
+  const auto folders = m_platform.fs.subFolders(parent);
+  return folders && std::find(folders->begin(), folders->end(), path) != folders->end();
 }
 
 void frmMain::Command2_Click() {

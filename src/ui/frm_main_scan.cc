@@ -1,5 +1,7 @@
 // The scan controller: Scan/Stop, one folder per tick, the completion.
 
+#include <algorithm>
+
 #include "drivemend/core/del_tree.h"
 #include "drivemend/core/number_text.h"
 #include "drivemend/ui/frm_main.h"
@@ -18,6 +20,7 @@ void frmMain::Command1_Click() {
     Picture3.setVisible(false);
     return;
   }
+  m_scanOutcome = {};
   reselectDriveRow();
   // Both columns of the renamed-folders window go together: clearing only
   // the old paths would pair this scan's old paths with an earlier scan's
@@ -41,33 +44,92 @@ void frmMain::Command1_Click() {
 }
 
 // Each step of a tick and of the completion runs whatever became of the one
-// before it.
+// before it; a drive that has gone away stops the scan instead.
 void frmMain::Timer10_Timer() {
   if (Timer10.interval() == 0) {
     reselectDriveRow();
     return;
   }
+  if (scannedDriveWentAway()) return;
   (void)List1.setListIndex(FolderIndex);
   (void)File1.setPath(List1.text());
   // Files the rules delete stay listed until the next folder is shown.
   const int count = File1.listCount();
   for (int i = 0; i < count; ++i) (void)File1.setListIndex(i);
+  if (scannedDriveWentAway()) return;
   FolderIndex += 1;
   if (FolderIndex < List1.listCount()) return;
 
   reselectDriveRow();
   const std::string root = List1.item(0).valueOr("");
-  for (const char* tree : {"RECYCLER", "$RECYCLE.BIN", "TEMP", "AutoRun.Inf"}) (void)DelTree(root + tree);
+  for (const char* tree : {"RECYCLER", "$RECYCLE.BIN", "TEMP"}) removeTreeOfCompletion(root + tree);
+  removeAutorunEntries(root);
   const std::string guard = root.substr(0, 2) + "\\AutoRun.Inf";
-  (void)m_platform.fs.createFolder(guard);
-  (void)m_platform.fs.setAttributes(guard, attr::ReadOnly | attr::Hidden | attr::System);
+  const bool planted = m_platform.fs.createFolder(guard).isOk();
+  if (!m_platform.fs.setAttributes(guard, attr::ReadOnly | attr::Hidden | attr::System) && planted)
+    noteNotChanged(guard);
+  if (scannedDriveWentAway()) return;
   m_host.messageBox(kDoneMessage, msgbox::OkOnly, kDoneTitle);
   reselectDriveRow();
   Picture3.setVisible(false);
   if (Check6.ticked()) (void)m_platform.shell.start("Explorer.exe " + Drive1.drive());
   Command1.setCaption("Scan");
   Timer10.setInterval(0);
+  m_scanOutcome.completed = true;
   if (readNumber(Label14.caption()) != 0) showForm3();
+}
+
+// A tree that stays, in part or whole, is listed; one that was never there
+// (or is a file) was nothing to remove.
+void frmMain::removeTreeOfCompletion(const std::string& path) {
+  if (DelTree(path) == 0) return;
+  const Result<std::uint32_t> attributes = m_platform.fs.getAttributes(path);
+  const bool missing = !attributes && (attributes.code() == ErrorCode::FileNotFound ||
+                                       attributes.code() == ErrorCode::PathNotFound);
+  if (!missing && (!attributes || (*attributes & attr::Directory))) noteNotChanged(path);
+}
+
+// Every entry of the root named AutoRun.Inf in any case goes before the
+// protected folder is planted: a case-sensitive file system holds several,
+// and a link, a pipe or a file of that name would keep the folder out.
+// None of them is the user's.
+void frmMain::removeAutorunEntries(const std::string& root) {
+  FileSystem& fs = m_platform.fs;
+  // Gathered first: the tree removal starts lookups of its own on the
+  // single cursor.
+  std::vector<std::string> names;
+  for (std::string name = fs.findFirst(root + "*", lookup::All); !name.empty(); name = fs.findNext())
+    if (m_platform.env.codePage().upper(name) == "AUTORUN.INF") names.push_back(name);
+  for (const std::string& name : names) {
+    const std::string path = root + name;
+    const Result<std::uint32_t> attributes = fs.getAttributes(path);
+    if (attributes && (*attributes & attr::Directory)) {
+      removeTreeOfCompletion(path);
+      continue;
+    }
+    // A link goes itself, never what it points to. A read-only file
+    // refuses deletion until its attributes are cleared.
+    (void)fs.setAttributes(path, 0);
+    if (!fs.deleteFile(path)) noteNotChanged(path);
+  }
+}
+
+void frmMain::noteNotChanged(const std::string& path) {
+  auto& list = m_scanOutcome.notChanged;
+  if (std::find(list.begin(), list.end(), path) == list.end()) list.push_back(path);
+}
+
+// A drive whose folder disappeared or can no longer be opened stops the
+// scan as Stop does: what failed on it says nothing about its items, so
+// none of it is listed, and no completion claims the files are usable.
+bool frmMain::scannedDriveWentAway() {
+  const std::string root = List1.item(0).valueOr("");
+  if (root.empty() || m_platform.fs.driveReady(root[0])) return false;
+  m_scanOutcome.notChanged.clear();
+  m_scanOutcome.notRenamed.clear();
+  m_scanOutcome.driveWentAway = true;
+  if (Timer10.interval() != 0) Command1_Click();
+  return true;
 }
 
 void frmMain::Label8_Change() {

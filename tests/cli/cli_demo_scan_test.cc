@@ -109,7 +109,7 @@ TEST_F(DemoScanTest, ScanRepairsTheDemoDrive) {
   // Not a terminal: no progress on the error stream.
   EXPECT_EQ("", run.err);
   const std::vector<std::string> lines = run.lines();
-  ASSERT_GE(lines.size(), 4u) << run.out;
+  ASSERT_GE(lines.size(), 5u) << run.out;
   ASSERT_TRUE(startsWith(lines[0], "changed: ")) << run.out;
   EXPECT_EQ("viruses: 2", lines[1]);  // bad.exe by the list, the blank run by its name
   ASSERT_TRUE(startsWith(lines[2], "renamed: ")) << run.out;
@@ -123,10 +123,13 @@ TEST_F(DemoScanTest, ScanRepairsTheDemoDrive) {
   EXPECT_EQ("renamed: " + numberText(window.renamed, '.'), lines[2]);
   EXPECT_EQ(2, window.viruses);
 
+  // Every item of the demo drive could be changed.
+  EXPECT_EQ("not changed: 0", lines[3]);
+
   // One OLD<TAB>NEW line per row of the renamed-folders window; the
   // counter reads one more than its rows after the last move.
   std::vector<std::pair<std::string, std::string>> rows;
-  for (std::size_t i = 3; i < lines.size(); ++i) {
+  for (std::size_t i = 4; i < lines.size(); ++i) {
     const auto tab = lines[i].find('\t');
     ASSERT_NE(std::string::npos, tab) << lines[i];
     rows.emplace_back(lines[i].substr(0, tab), lines[i].substr(tab + 1));
@@ -185,6 +188,13 @@ TEST_F(DemoScanTest, JsonSummaryParses) {
     const JsonValue* v = json->member(counter);
     ASSERT_TRUE(v) << counter;
     EXPECT_EQ(JsonValue::Type::Number, v->type);
+  }
+  // Nothing refused a change and every move happened: both lists are there, empty.
+  for (const char* list : {"notChanged", "notRenamed"}) {
+    const JsonValue* v = json->member(list);
+    ASSERT_TRUE(v) << list;
+    EXPECT_EQ(JsonValue::Type::Array, v->type) << list;
+    EXPECT_TRUE(v->array.empty()) << list;
   }
   const JsonValue* folders = json->member("renamedFolders");
   ASSERT_TRUE(folders);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_code_page.h"
+
 namespace drivemend {
 namespace {
 
@@ -32,11 +34,43 @@ TEST(RenamedFolderPathTest, Cases) {
       {"E:\\A", 0.002, 3600.123, '.', "E:\\A Dador 2360012.3"},
       {"E:\\A", 0.002, 3600.123, ',', "E:\\A Dador 2360012,3"},
       {"E:\\A", 0, 0.004, '.', "E:\\A Dador 00.4"},
+      // What no Windows name holds goes too, so the moved folder can be
+      // reached; the drive's own colon stays.
+      {"E:\\a:b*c\"d<e>f|g", 0.042, 5.5, '.', "E:\\a_b_c_d_e_f_g Dador 42550"},
+      {"E:\\tab\there\x01", 0.042, 5.5, '.', "E:\\tab_here_ Dador 42550"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, renamedFolderPath(c.caption, c.random, c.seconds, c.separator))
         << c.caption << " " << c.random << " " << c.seconds;
   }
+}
+
+// Which names the repair is for: those Windows cannot reach through the
+// code page. A name it can show keeps its folder where it is.
+TEST(NeedsNewNameTest, Cases) {
+  const test::Latin1CodePage latin1;
+  struct Case {
+    std::string name;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"Photos", false},
+      {"Caf\xC3\xA9 2024", false},  // in the code page
+      {"System Volume Information", false},
+      {"\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE", true},  // Cyrillic, outside it
+      {"a\xFF" "b", true},  // not UTF-8
+      {"a:b", true},
+      {"a*b", true},
+      {"a?b", true},
+      {"a\"b", true},
+      {"a<b", true},
+      {"a>b", true},
+      {"a|b", true},
+      {"a\\b", true},
+      {"tab\there", true},
+      {std::string("nul\0x", 5), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, needsNewName(c.name, latin1)) << c.name;
 }
 
 }  // namespace

@@ -244,15 +244,19 @@ TEST(ScanTest, AttributeOptions) {
   }
 }
 
-TEST(ScanTest, AutorunFileWithHiddenTickedStaysAFile) {
+// With Hidden ticked the rules cannot see the autorun file once its
+// attributes are set: they count it and leave it. The completion then
+// removes it all the same, and the protected folder takes its place.
+TEST(ScanTest, AutorunFileWithHiddenTickedIsReplacedAtTheEnd) {
   Window w;
   w.machine.file('E', "autorun.inf", "[autorun]");
   frmMain& f = w.load();
   f.Check3.setValue(1);
   w.scan();
-  EXPECT_TRUE(w.machine.exists('E', "autorun.inf"));
-  EXPECT_FALSE(w.machine.isFolder('E', "autorun.inf"));
   EXPECT_EQ(1, f.ChangedCount);
+  EXPECT_FALSE(w.machine.exists('E', "autorun.inf"));
+  EXPECT_TRUE(w.machine.isFolder('E', "AutoRun.Inf"));
+  EXPECT_EQ(attr::Directory | 7u, w.machine.attributes('E', "AutoRun.Inf"));
 }
 
 TEST(ScanTest, VirusListMatches) {

@@ -10,6 +10,7 @@
 
 #include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/timer_clock.h"
+#include "faulty_file_system.h"
 #include "scripted_host.h"
 #include "test_machine.h"
 
@@ -19,7 +20,8 @@ class Window {
  public:
   explicit Window(std::vector<DriveSpec> drives = {DriveSpec{}})
       : machine(std::move(drives)),
-        m_services{machine.platform().fs, machine.platform().volumes, shell, machine.platform().env} {}
+        faults(machine.fs()),
+        m_services{faults, machine.platform().volumes, shell, machine.platform().env} {}
 
   // Builds the window and runs its start-up, in a working directory of its
   // own (where the maintainer marker is looked up).
@@ -44,6 +46,8 @@ class Window {
   }
 
   TestMachine machine;
+  // What the window's file operations go through; it fails only on request.
+  FaultyFileSystem faults;
   TempDir workDir;
   ScriptedHost host;
   RecordingShell shell;

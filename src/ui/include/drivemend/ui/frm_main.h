@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "drivemend/core/virus_list.h"
 #include "drivemend/platform/platform.h"
@@ -25,6 +26,23 @@ namespace drivemend::ui {
 // editor. The code is a setting kept outside the window; without a check,
 // no code opens the editor.
 using AccessCodeCheck = std::function<bool(const std::string& typed)>;
+
+// What a scan could not do, and how it ended. The window shows none of it
+// (it keeps its look); the command line reports it.
+struct ScanOutcome {
+  // Items that kept what the scan meant to change: an attribute change the
+  // item refused (a link, an immutable or protected entry, another file
+  // system mounted inside the drive), a file whose name the code page
+  // cannot reach, a tree of the completion that stayed in part.
+  std::vector<std::string> notChanged;
+  // Folders whose move to a new name failed; they keep their old names.
+  std::vector<std::string> notRenamed;
+  // The completion ran to its end.
+  bool completed = false;
+  // The drive's folder disappeared or could no longer be read: the scan
+  // stopped there, and what failed on it is not listed above.
+  bool driveWentAway = false;
+};
 
 class frmMain : public Form {
  public:
@@ -174,6 +192,9 @@ class frmMain : public Form {
   // Sum of the ticked attribute options, 32 when none is ticked.
   int AttributeMask() const;
 
+  // The last scan's shortfalls; reset when a scan starts.
+  const ScanOutcome& scanOutcome() const { return m_scanOutcome; }
+
   bool ended() const { return m_ended; }
   Platform& platform() { return m_platform; }
   Host& host() { return m_host; }
@@ -191,6 +212,11 @@ class frmMain : public Form {
   std::string render(const std::string& text) const;
   bool codeEntered(const std::string& typed);
   void placeRightEdge();
+  void noteNotChanged(const std::string& path);
+  bool isFolderOf(const std::string& path, const std::string& parent);
+  void removeTreeOfCompletion(const std::string& path);
+  void removeAutorunEntries(const std::string& root);
+  bool scannedDriveWentAway();
 
   Platform& m_platform;
   Host& m_host;
@@ -199,6 +225,7 @@ class frmMain : public Form {
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
   bool m_form3Shown = false;
+  ScanOutcome m_scanOutcome;
 };
 
 }  // namespace drivemend::ui
