@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -259,14 +258,12 @@ TEST(ScanShortfallTest, EveryAutorunEntryOfTheRootMakesWayForTheProtectedFolder)
     f.Check1.setValue(c.readOnlyTicked ? 1 : 0);
     w.scan();
 
-    std::vector<std::string> autorun;
-    for (const auto& entry : stdfs::directory_iterator(m.folder('E'))) {
-      std::string upper = entry.path().filename().string();
-      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      if (upper == "AUTORUN.INF") autorun.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(std::vector<std::string>{"AutoRun.Inf"}, autorun);
-    EXPECT_TRUE(m.isFolder('E', "AutoRun.Inf"));
+    // Nothing else of that name, and nothing moved aside under a new one.
+    std::vector<std::string> root;
+    for (const auto& entry : stdfs::directory_iterator(m.folder('E'))) root.push_back(entry.path().filename().string());
+    EXPECT_EQ(Window::sorted({"AutoRun.Inf", "Docs"}), Window::sorted(root));
+    EXPECT_TRUE(w.host.modalWindows.empty());
+    ASSERT_TRUE(m.isFolder('E', "AutoRun.Inf"));
     EXPECT_EQ(attr::Directory | 7u, m.attributes('E', "AutoRun.Inf"));
     EXPECT_TRUE(stdfs::is_empty(m.folder('E') / "AutoRun.Inf"));
     EXPECT_TRUE(standingRows(f).empty());
