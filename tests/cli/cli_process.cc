@@ -1,9 +1,12 @@
 #include "cli_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,42 +52,45 @@ std::vector<std::string> CliRun::lines() const {
   return result;
 }
 
-CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
-  std::vector<std::string> words = {DRIVEMEND_CLI_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+namespace {
 
-  // The tests say which drives and which program folder they mean.
+// The program with its words, and the environment without any DRIVEMEND_
+// variable: the tests say which drives and which program folder they mean.
+struct Command {
+  std::vector<std::string> words;
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DRIVEMEND_", 10) != 0) environment.emplace_back(*e);
+  std::vector<char*> argv;
   std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
 
-  Pipe in, out, err;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.fds[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out.fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err.fds[1], STDERR_FILENO);
-  pid_t pid = 0;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error(std::string("cannot start drivemend-cli: ") + std::strerror(spawned));
-  in.closeRead();
-  out.closeWrite();
-  err.closeWrite();
+  explicit Command(const std::vector<std::string>& args) : words{DRIVEMEND_CLI_PATH} {
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DRIVEMEND_", 10) != 0) environment.emplace_back(*e);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
 
-  // The input is a line or two: it fits the pipe, nothing waits on it.
-  if (!input.empty() && ::write(in.fds[1], input.data(), input.size()) < 0)
-    throw std::runtime_error("cannot write to drivemend-cli");
-  in.closeWrite();
+  pid_t spawn(int in, int out, int err) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error(std::string("cannot start drivemend-cli: ") + std::strerror(spawned));
+    return pid;
+  }
+};
 
+// Reads both streams to their ends (a terminal whose other side is closed
+// answers an input/output error instead), then the exit code.
+CliRun collect(pid_t pid, int outFd, int errFd) {
   CliRun run;
-  pollfd fds[2] = {{out.fds[0], POLLIN, 0}, {err.fds[0], POLLIN, 0}};
+  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open = 2;
   while (open > 0) {
@@ -109,6 +115,80 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
+}
+
+// A terminal in raw mode: what the program writes arrives unchanged.
+struct Terminal {
+  int master = -1;
+  int slave = -1;
+  Terminal() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no terminal");
+    slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) throw std::runtime_error("no terminal");
+    termios mode{};
+    if (::tcgetattr(slave, &mode) == 0) {
+      ::cfmakeraw(&mode);
+      (void)::tcsetattr(slave, TCSANOW, &mode);
+    }
+  }
+  ~Terminal() {
+    closeSlave();
+    if (master >= 0) ::close(master);
+  }
+  void closeSlave() {
+    if (slave >= 0) ::close(slave);
+    slave = -1;
+  }
+};
+
+}  // namespace
+
+CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
+  Command command(args);
+  Pipe in, out, err;
+  const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);
+  in.closeRead();
+  out.closeWrite();
+  err.closeWrite();
+
+  // The input is a line or two: it fits the pipe, nothing waits on it.
+  if (!input.empty() && ::write(in.fds[1], input.data(), input.size()) < 0)
+    throw std::runtime_error("cannot write to drivemend-cli");
+  in.closeWrite();
+  return collect(pid, out.fds[0], err.fds[0]);
+}
+
+CliRun runCliOnTerminal(const std::vector<std::string>& args,
+                        const std::function<void(const std::function<bool()>& running)>& meanwhile) {
+  Command command(args);
+  Pipe in, out;
+  Terminal terminal;
+  const pid_t pid = command.spawn(in.fds[0], out.fds[1], terminal.slave);
+  in.closeRead();
+  in.closeWrite();
+  out.closeWrite();
+  terminal.closeSlave();
+  // Looks without reaping, so the exit code is still there to collect.
+  meanwhile([pid] {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  });
+  return collect(pid, out.fds[0], terminal.master);
+}
+
+std::size_t terminalCapacity() {
+  Terminal terminal;
+  const int flags = ::fcntl(terminal.slave, F_GETFL);
+  (void)::fcntl(terminal.slave, F_SETFL, flags | O_NONBLOCK);
+  const std::string chunk(64, 'x');
+  std::size_t held = 0;
+  for (;;) {
+    const ssize_t put = ::write(terminal.slave, chunk.data(), chunk.size());
+    if (put <= 0) break;
+    held += static_cast<std::size_t>(put);
+  }
+  return held;
 }
 
 }  // namespace drivemend::test

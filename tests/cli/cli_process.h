@@ -3,6 +3,8 @@
 // input, output and error, and without any DRIVEMEND_ variable of the
 // environment the tests run in.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,16 @@ struct CliRun {
 };
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& input = "");
+
+// Runs drivemend-cli with its error stream on a terminal, where it shows
+// its progress, and runs meanwhile before reading anything from it. The
+// terminal holds a few thousand progress lines at most; a longer scan then
+// waits for the terminal to be read, so it cannot end before meanwhile
+// returns. meanwhile is told whether the program is still running. The
+// terminal's text comes back as err.
+CliRun runCliOnTerminal(const std::vector<std::string>& args, const std::function<void(const std::function<bool()>& running)>& meanwhile);
+
+// How many bytes a terminal holds before its writer has to wait.
+std::size_t terminalCapacity();
 
 }  // namespace drivemend::test
