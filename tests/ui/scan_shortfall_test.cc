@@ -358,5 +358,21 @@ TEST(ScanShortfallTest, ADriveThatGoesAwayStopsTheScan) {
   }
 }
 
+// A stick pulled out leaves the drive list; the drive poll may see that
+// before the next tick does. Either way the scan says its drive went away.
+TEST(ScanShortfallTest, ADriveThatLeavesTheDriveListWentAway) {
+  Window w;
+  for (int i = 0; i < 150; ++i) w.machine.folder('E', "F" + std::to_string(100 + i), kHS);
+  frmMain& f = w.load();
+  f.Command1.click();
+  w.clock->advance(990);  // the poll comes next, together with a tick
+  ASSERT_EQ(10, f.Timer10.interval());
+  w.machine.setDrives({});
+  w.clock->advance(10);
+  EXPECT_EQ(0, f.Timer10.interval());
+  EXPECT_TRUE(f.scanOutcome().driveWentAway);
+  EXPECT_TRUE(w.host.messages.empty());
+}
+
 }  // namespace
 }  // namespace drivemend::test

@@ -333,6 +333,9 @@ TEST(ScanTest, ADriveChangeStopsTheScanBeforeItReachesAnotherDrive) {
   EXPECT_EQ(attr::Hidden, w.machine.attributes('F', "x.lnk"));
   EXPECT_FALSE(w.machine.exists('F', "AutoRun.Inf"));
   EXPECT_TRUE(w.host.messages.empty());
+  // Stopped short, though its own drive is still there.
+  EXPECT_FALSE(f.scanOutcome().completed);
+  EXPECT_FALSE(f.scanOutcome().driveWentAway);
 }
 
 TEST(ScanTest, AnEntryWithAnEmptyNameMatchesNothing) {
