@@ -104,9 +104,9 @@ void frmMain::Text1_Change() {
     for (const char* boot : {"BOOT.INI", "NTLDR", "PAGEFILE.SYS", "NTDETECT.COM"})
       if (tail == boot) return true;
     if (const Status set = fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask())); !set) {
-      // Gone since it was listed, or out of the code page's reach: nothing
-      // below can touch it, and the fallback decides (such a folder goes to
-      // the name repair, such a file stays as it is).
+      // Gone since it was listed, or of a name Windows cannot reach: the
+      // fallback decides (such a folder goes to the name repair; such a
+      // file stays as it is, and is listed).
       if (newName || set.code() == ErrorCode::FileNotFound || set.code() == ErrorCode::PathNotFound) {
         if (newName && !folderItem) noteNotChanged(item);
         return false;
@@ -179,7 +179,8 @@ void frmMain::Text1_Change() {
 }
 
 void frmMain::Label16_Change() {
-  // The first failing step ends the repair quietly; nothing is undone.
+  // Nothing is undone: a folder that could not be moved keeps its name and
+  // is listed as not renamed.
   const std::string caption = Label16.caption();
   if (caption.empty()) return;
   const std::string item = Text1.text();
