@@ -146,7 +146,7 @@ void frmMain::Text1_Change() {
     // empty name would otherwise delete every such file and hand every
     // folder to the name repair.
     if (Text3.text().empty()) return !(folderItem && newName);
-    const int found = findStringPrefix(List4.items(), Text3.text(), cp);
+    const int found = findVirusName(Text3.text());
     if (!List4.setListIndex(found)) return false;
     if (!List5.setListIndex(found < List5.listCount() ? found : -1)) return false;
     if (cp.upper(List4.text()) == cp.upper(Text3.text()) &&
@@ -176,6 +176,17 @@ void frmMain::Text1_Change() {
   // reach) is handed over, and the name repair takes only the folders.
   if (!fs.findFirst(item, lookup::Normal).empty()) return;
   Label16.setCaption(item);
+}
+
+int frmMain::findVirusName(const std::string& text) {
+  // The list changes only in the editor and is searched once per file of
+  // a scan: the full walk cost a scan with a long list several times its
+  // own time.
+  if (m_virusNamesVersion != List4.itemsVersion()) {
+    m_virusNames = PrefixIndex(List4.items(), m_platform.env.codePage());
+    m_virusNamesVersion = List4.itemsVersion();
+  }
+  return m_virusNames.find(text);
 }
 
 void frmMain::Label16_Change() {

@@ -40,6 +40,7 @@ Status ListBox::setTopIndex(int index) {
 
 void ListBox::addItem(std::string text) {
   m_items.push_back(stored(text));
+  ++m_itemsVersion;
   changed(Change::Items);
 }
 
@@ -49,6 +50,7 @@ Status ListBox::removeItem(int index) {
   if (m_index == index) m_index = -1;
   else if (m_index > index) --m_index;
   if (m_top >= listCount()) m_top = listCount() > 0 ? listCount() - 1 : 0;
+  ++m_itemsVersion;
   changed(Change::Items);
   return {};
 }
@@ -56,6 +58,7 @@ Status ListBox::removeItem(int index) {
 Status ListBox::setItem(int index, std::string text) {
   if (index < 0 || index >= listCount()) return ErrorCode::InvalidArgument;
   m_items[index] = stored(text);
+  ++m_itemsVersion;
   changed(Change::Items);
   return {};
 }
@@ -63,6 +66,7 @@ Status ListBox::setItem(int index, std::string text) {
 Status ListBox::swapItems(int a, int b) {
   if (a < 0 || a >= listCount() || b < 0 || b >= listCount()) return ErrorCode::InvalidArgument;
   std::swap(m_items[a], m_items[b]);
+  ++m_itemsVersion;
   changed(Change::Items);
   return {};
 }
@@ -72,6 +76,7 @@ void ListBox::setItems(std::vector<std::string> items) {
   m_items = std::move(items);
   m_index = -1;
   m_top = 0;
+  ++m_itemsVersion;
   changed(Change::Items);
 }
 

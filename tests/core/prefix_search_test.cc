@@ -1,7 +1,10 @@
 #include "drivemend/core/prefix_search.h"
 
+#include "drivemend/core/prefix_index.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,36 @@ TEST(FindStringPrefixTest, FirstEntryBeginningWithTheTextIgnoringCase) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, findStringPrefix(items, c.text, codePage)) << c.text;
+    EXPECT_EQ(c.expected, PrefixIndex(items, codePage).find(c.text)) << c.text;
+  }
+}
+
+// The index must give the very entry the list's own search gives, on lists
+// full of shared prefixes, repeats and case variants, for texts that are
+// entries, prefixes of entries, longer than entries or nothing at all.
+TEST(PrefixIndexTest, AgreesWithTheListSearchOnRandomLists) {
+  const test::Latin1CodePage codePage;
+  std::mt19937 random(20261213);
+  const std::vector<std::string> pieces = {"a", "A", "b", ".", "exe", "LNK", " ", "\xC3\x9C", "\xC3\xBC", "\xD0\x94"};
+  auto randomText = [&](int maxPieces) {
+    std::string text;
+    const int n = std::uniform_int_distribution<int>(0, maxPieces)(random);
+    for (int i = 0; i < n; ++i) text += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+    return text;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> items;
+    const int size = std::uniform_int_distribution<int>(0, 60)(random);
+    for (int i = 0; i < size; ++i) items.push_back(randomText(5));
+    const PrefixIndex index(items, codePage);
+    for (int q = 0; q < 40; ++q) {
+      std::string text = randomText(4);
+      if (!items.empty() && q % 3 == 0) {
+        const std::string& item = items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)];
+        text = item.substr(0, std::uniform_int_distribution<std::size_t>(0, item.size())(random));
+      }
+      ASSERT_EQ(findStringPrefix(items, text, codePage), index.find(text)) << "round " << round << " text " << text;
+    }
   }
 }
 
@@ -49,6 +82,8 @@ TEST(FindStringPrefixTest, EmptyListFindsNothing) {
   const test::Latin1CodePage codePage;
   EXPECT_EQ(-1, findStringPrefix({}, "", codePage));
   EXPECT_EQ(-1, findStringPrefix({}, "a", codePage));
+  EXPECT_EQ(-1, PrefixIndex({}, codePage).find(""));
+  EXPECT_EQ(-1, PrefixIndex().find("a"));
 }
 
 }  // namespace

@@ -288,6 +288,29 @@ TEST(ScanTest, VirusListMatches) {
   }
 }
 
+TEST(ScanTest, AListEditedBetweenScansIsSearchedAsItNowStands) {
+  // The search of the list is answered from an index: an edit of the rows
+  // after one scan must be what the next scan matches against.
+  Window w;
+  w.machine.file('E', "Sub/a.exe", "v");
+  w.machine.file('E', "Sub/b.exe", "v");
+  frmMain& f = w.load();
+  useVirusList(f, {{"B.EXE.LNK", "0"}, {"C.EXE", "0"}});
+  w.scan();
+  EXPECT_TRUE(w.machine.exists('E', "Sub/a.exe"));
+  EXPECT_TRUE(w.machine.exists('E', "Sub/b.exe"));
+  ASSERT_TRUE(f.List4.setItem(1, "A.EXE"));
+  ASSERT_TRUE(f.List4.removeItem(0));
+  ASSERT_TRUE(f.List5.removeItem(0));
+  w.scan();
+  EXPECT_FALSE(w.machine.exists('E', "Sub/a.exe"));
+  EXPECT_TRUE(w.machine.exists('E', "Sub/b.exe"));
+  f.List4.addItem("B.EXE");
+  f.List5.addItem("0");
+  w.scan();
+  EXPECT_FALSE(w.machine.exists('E', "Sub/b.exe"));
+}
+
 TEST(ScanTest, ADeletedMatchWhoseNameAlsoHoldsBlanksIsHandedOverWithoutHarm) {
   Window w;
   const std::string name = "v" + kBlanks20 + ".exe";

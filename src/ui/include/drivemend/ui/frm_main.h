@@ -5,11 +5,13 @@
 // the window behaves when a person uses it.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "drivemend/core/prefix_index.h"
 #include "drivemend/core/virus_list.h"
 #include "drivemend/platform/platform.h"
 #include "drivemend/ui/controls.h"
@@ -211,6 +213,9 @@ class frmMain : public Form {
   std::string reportPath() const;
   std::string render(const std::string& text) const;
   bool codeEntered(const std::string& typed);
+  // List4's prefix search, answered from an index made again whenever the
+  // rows have changed since.
+  int findVirusName(const std::string& text);
   void placeRightEdge();
   void noteNotChanged(const std::string& path);
   bool isFolderOf(const std::string& path, const std::string& parent);
@@ -226,6 +231,8 @@ class frmMain : public Form {
   bool m_ended = false;
   bool m_form3Shown = false;
   ScanOutcome m_scanOutcome;
+  PrefixIndex m_virusNames;
+  std::uint64_t m_virusNamesVersion = ~std::uint64_t{0};
 };
 
 }  // namespace drivemend::ui

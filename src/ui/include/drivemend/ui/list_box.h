@@ -3,6 +3,7 @@
 // Click at once, but only when the index changes; the way to run the click
 // again for the same row is to set -1 and then the row again.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ class ListBox : public Control, public TextHolder {
 
   int listCount() const { return static_cast<int>(m_items.size()); }
   const std::vector<std::string>& items() const { return m_items; }
+  // Changes with every change of the rows, so that what is derived from
+  // them (a search index) knows when to be made again.
+  std::uint64_t itemsVersion() const { return m_itemsVersion; }
   // Row i; an error for a row that does not exist.
   Result<std::string> item(int index) const;
   int listIndex() const { return m_index; }
@@ -58,6 +62,7 @@ class ListBox : public Control, public TextHolder {
   std::vector<std::string> m_items;
   int m_index = -1;
   int m_top = 0;
+  std::uint64_t m_itemsVersion = 0;
 };
 
 }  // namespace drivemend::ui
