@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::string_view kKey = "access-code-hash=";
 
+// Verifying costs the memory the hash was made with, on top of the open
+// window; libsodium's interactive preset (64 MiB) took the window past
+// 100 MiB when the editor opened. Half of it, with one more pass, keeps the
+// check about as slow for a guesser (and the code has three digits anyway).
+constexpr unsigned long long kOpsLimit = 3;
+constexpr std::size_t kMemLimit = std::size_t{32} << 20;
+
 bool sodiumReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
@@ -43,8 +50,7 @@ AccessCode AccessCode::load(FileSystem& fs, const Environment& env) {
 Status AccessCode::store(FileSystem& fs, const Environment& env, std::string_view code) {
   if (!isValidAccessCode(code) || !sodiumReady()) return ErrorCode::InvalidArgument;
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(hash, code.data(), code.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+  if (crypto_pwhash_str(hash, code.data(), code.size(), kOpsLimit, kMemLimit) != 0)
     return ErrorCode::InvalidArgument;
   return fs.writeFile(settingsPath(env), std::string(kKey) + hash + "\n");
 }

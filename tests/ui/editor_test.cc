@@ -126,7 +126,13 @@ TEST(EditorTest, TheStoredAccessCodeOpensTheEditorSorted) {
   EXPECT_FALSE(AccessCode::load(p.fs, p.env).isSet());
   ASSERT_TRUE(AccessCode::store(p.fs, p.env, "407").isOk());
   // The code itself is never stored in the clear.
-  EXPECT_EQ(std::string::npos, readHostFile(w.machine.home() / "drivemend.conf").find("407"));
+  const std::string settings = readHostFile(w.machine.home() / "drivemend.conf");
+  EXPECT_EQ(std::string::npos, settings.find("407"));
+  // Checking the code costs the memory the hash names, on top of the open
+  // window: at most 32 MiB.
+  const std::size_t m = settings.find("$m=");
+  ASSERT_NE(std::string::npos, m);
+  EXPECT_LE(std::atol(settings.c_str() + m + 3), 32768L);
   const AccessCode code = AccessCode::load(p.fs, p.env);
   frmMain& f = w.load([code](const std::string& typed) { return code.matches(typed); });
   answerPrompt(w, "408");
