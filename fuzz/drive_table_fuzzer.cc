@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(drivemend::isValidUtf8(drive.label), "labels are UTF-8");
     const char* type = typeName(drive.type);
     check(type != nullptr, "every drive has a type the table can name");
-    written += std::string(written.empty() ? "" : ";") + drive.letter + "=" + drive.folder + "," + type;
+    // Blanks around a folder are the table's own; a folder that ends in one
+    // is written with its closing slash, which keeps the blank inside.
+    const bool blankEnd = drive.folder.back() == ' ' || drive.folder.back() == '\t';
+    written += std::string(written.empty() ? "" : ";") + drive.letter + "=" + drive.folder + (blankEnd ? "/," : ",") + type;
     if (!drive.label.empty()) written += "," + drive.label;
   }
   check(sameDrives(drivemend::posix::parseDriveTable(written), table), "a good table written out maps the same drives");
