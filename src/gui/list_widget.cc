@@ -115,10 +115,11 @@ void ListWidget::applyIndex() {
 void ListWidget::showSelection(int index) {
   if (currentRow() != index) setCurrentRow(index);
   const QList<QListWidgetItem*> selected = selectedItems();
-  if (index < 0) {
+  QListWidgetItem* row = index < 0 ? nullptr : item(index);
+  if (!row) {
     if (!selected.isEmpty()) clearSelection();
-  } else if (selected.size() != 1 || selected.front() != item(index)) {
-    selectionModel()->select(indexFromItem(item(index)), QItemSelectionModel::ClearAndSelect);
+  } else if (selected.size() != 1 || selected.front() != row) {
+    selectionModel()->select(indexFromItem(row), QItemSelectionModel::ClearAndSelect);
   }
 }
 
