@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
+  # The sanitizer build and the fuzz targets: clang with its sanitizer and
+  # libFuzzer runtimes, and the symbolizer that names the lines in a report.
+  clang libclang-rt-dev llvm
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev

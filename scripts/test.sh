@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test; then
+# builds the libraries, the command line and their tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs those tests, and
+# gives each fuzz target a short run on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 preset=default
-[ "${CI:-}" = "true" ] && preset=ci
+sanitized=asan
+if [ "${CI:-}" = "true" ]; then
+  preset=ci
+  sanitized=ci-asan
+fi
 cmake --preset "$preset"
 cmake --build "build/$preset"
 ctest --test-dir "build/$preset" --output-on-failure -j2
+
+# The Qt views stay in the build above: Qt's own libraries are not built
+# with the sanitizers, and the window's logic below them is tested here too.
+cmake --preset "$sanitized"
+cmake --build "build/$sanitized"
+UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "build/$sanitized" --output-on-failure -j2
+scripts/fuzz.sh --preset "$sanitized" --seconds "${DRIVEMEND_FUZZ_SECONDS:-20}"

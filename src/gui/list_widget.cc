@@ -1,6 +1,7 @@
 #include "drivemend/gui/list_widget.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -12,12 +13,17 @@ namespace drivemend::gui {
 
 namespace {
 
-// Every row has the list's row height: the drive icons beside the drive
-// list are placed row by row at exactly that pitch.
+// Every row has the list's row height, whatever height the font that
+// stands in for the window's own would ask for: the drive icons beside the
+// drive list are placed row by row at exactly that pitch.
 class RowDelegate : public QStyledItemDelegate {
  public:
   explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
   void setRowHeight(int height) { m_height = height; }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+  }
+
  private:
   int m_height = 13;
 };
@@ -101,10 +107,20 @@ void ListWidget::applyItems() {
 void ListWidget::applyIndex() {
   const int index = m_access.index();
   m_shownIndex = index;
-  if (currentRow() != index) setCurrentRow(index);
-  if (index < 0) clearSelection();
+  showSelection(index);
   // Selecting a row scrolls it into view, as the model's list would.
   if (m_access.top && m_access.top() != verticalScrollBar()->value()) pushTopLater();
+}
+
+void ListWidget::showSelection(int index) {
+  if (currentRow() != index) setCurrentRow(index);
+  const QList<QListWidgetItem*> selected = selectedItems();
+  QListWidgetItem* row = index < 0 ? nullptr : item(index);
+  if (!row) {
+    if (!selected.isEmpty()) clearSelection();
+  } else if (selected.size() != 1 || selected.front() != row) {
+    selectionModel()->select(indexFromItem(row), QItemSelectionModel::ClearAndSelect);
+  }
 }
 
 void ListWidget::applyTop() {
@@ -153,6 +169,16 @@ void ListWidget::pushTopLater() {
     if (!isVisible() || !m_access.top || !m_access.setTop) return;
     if (m_access.top() != verticalScrollBar()->value()) m_access.setTop(verticalScrollBar()->value());
   });
+}
+
+void ListWidget::keyPressEvent(QKeyEvent* event) {
+  QListWidget::keyPressEvent(event);
+  // The model hears of the row a key moves to while the view is still busy
+  // moving there, and may refuse it (a drive that is not ready): the view
+  // then finishes selecting the refused row after the model's own change
+  // was shown. What the model holds once the key is done is what shows.
+  const QSignalBlocker quiet(this);
+  showSelection(m_access.index());
 }
 
 void ListWidget::showEvent(QShowEvent* event) {

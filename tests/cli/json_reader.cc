@@ -75,7 +75,7 @@ class Reader {
       if (m_pos >= m_text.size() || m_text[m_pos] != '"' || !string(name) || !take(':')) return false;
       std::optional<JsonValue> member = value();
       if (!member) return false;
-      v.object.emplace_back(std::move(name), std::move(*member));
+      v.object.push_back(JsonMember{std::move(name), std::move(*member)});
     } while (take(','));
     return take('}');
   }

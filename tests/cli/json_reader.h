@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace drivemend::test {
+
+// Members are a struct of their own rather than a pair: a pair of a type
+// that is still being defined is not allowed, and clang's library check
+// refuses it.
+struct JsonMember;
 
 struct JsonValue {
   enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
@@ -17,10 +21,15 @@ struct JsonValue {
   double number = 0;
   std::string string;
   std::vector<JsonValue> array;
-  std::vector<std::pair<std::string, JsonValue>> object;
+  std::vector<JsonMember> object;
 
   // The member of that name, or nothing.
   const JsonValue* member(const std::string& name) const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // The value, or nothing when the text is not exactly one JSON value.

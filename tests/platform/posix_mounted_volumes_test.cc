@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "drivemend/platform/posix.h"
+#include "drivemend/platform/volumes.h"
+#include "mounted_volumes.h"
 #include "temp_dir.h"
 
 namespace drivemend {
@@ -150,6 +154,35 @@ TEST_F(MountedVolumesTest, ATableReplacesTheMountedVolumesAndBack) {
 
   posix->useMountedVolumes();
   EXPECT_EQ(std::vector<std::string>{"d:"}, volumes.driveEntries());
+}
+
+// The reader without the machine: sysfs's answer comes from the caller, and
+// it is asked only about devices whose file system could be a stick's.
+TEST(MountTableTextTest, ReadsTheTableAndAsksOnlyAboutCandidateDevices) {
+  const std::string table =
+      "26 1 259:2 / / rw - vfat /dev/nvme0n1p2 rw\n"
+      "40 26 8:49 / /mnt/linux rw - ext4 /dev/sdd1 rw\n"
+      "41 26 8:17 / /mnt/stick rw shared:5 master:2 - vfat /dev/sdb1 rw\n"
+      "42 26 8:33 / /media/u/DATA rw - ntfs3 /dev/nvme0n1p3 rw\n"
+      "43 26 8:65 / /mnt/inner rw - exfat /dev/sda2 rw\n"
+      "44 26 8:81 / /mnt/broken rw no-dash vfat\n"
+      "45 26 11:0 / /mnt/My\\040Disc ro - iso9660 /dev/sr0 ro";  // no line end after the last
+  std::vector<std::string> asked;
+  const auto removable = [&asked](const std::string& majorMinor) {
+    asked.push_back(majorMinor);
+    return majorMinor == "8:17" || majorMinor == "11:0";
+  };
+  const std::vector<posix::MountedVolume> volumes = posix::mountedVolumesIn(table, removable);
+
+  EXPECT_EQ((std::vector<std::string>{"8:17", "8:33", "8:65", "11:0"}), asked);
+  ASSERT_EQ(3u, volumes.size());
+  EXPECT_EQ("8:17@/mnt/stick", volumes[0].key);
+  EXPECT_EQ(drive_type::Removable, volumes[0].type);
+  EXPECT_EQ("/media/u/DATA", volumes[1].mountPoint);
+  EXPECT_EQ(drive_type::Fixed, volumes[1].type);
+  EXPECT_EQ("DATA", volumes[1].label);
+  EXPECT_EQ("/mnt/My Disc", volumes[2].mountPoint);
+  EXPECT_EQ(drive_type::CdRom, volumes[2].type);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "drivemend/core/virus_list.h"
 #include "window_fixture.h"
@@ -80,8 +82,9 @@ TEST(ScanTest, RepairsAnInfectedDrive) {
   EXPECT_EQ(attr::Archive, m.attributes('E', "Docs/report.doc"));
   EXPECT_EQ(attr::Archive, m.attributes('E', "notes.txt"));
   // Junk of the root and the matches are gone; the same names deeper stay.
-  for (const std::string gone : {"Photos.lnk", "Docs.LNK", "~x.tmp", "Thumbs.db", "setup.pif", "bad.exe",
-                                 ("photo" + kBlanks20 + ".exe").c_str(), "RECYCLER", "$RECYCLE.BIN", "TEMP"}) {
+  for (const std::string& gone : std::vector<std::string>{"Photos.lnk", "Docs.LNK", "~x.tmp", "Thumbs.db", "setup.pif",
+                                                          "bad.exe", "photo" + kBlanks20 + ".exe", "RECYCLER",
+                                                          "$RECYCLE.BIN", "TEMP"}) {
     EXPECT_FALSE(m.exists('E', gone)) << gone;
   }
   for (const char* kept : {"Docs/inner.lnk", "Docs/inner.tmp", "Docs/autorun.inf"}) EXPECT_TRUE(m.exists('E', kept)) << kept;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "drivemend/platform/volumes.h"
@@ -72,12 +73,15 @@ std::string unescapeMountField(std::string_view field) {
   return out;
 }
 
-std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, const std::string& sysfsRoot) {
+std::vector<MountedVolume> mountedVolumesIn(std::string_view table,
+                                            const std::function<bool(const std::string&)>& isRemovable) {
   std::vector<MountedVolume> volumes;
-  std::ifstream in(mountInfoPath);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
+  std::size_t start = 0;
+  while (start < table.size()) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string_view::npos) end = table.size();
+    std::istringstream fields{std::string(table.substr(start, end - start))};
+    start = end + 1;
     std::string id, parent, majorMinor, root, mountPoint, options, word;
     if (!(fields >> id >> parent >> majorMinor >> root >> mountPoint >> options)) continue;
     while (fields >> word && word != "-") {
@@ -88,7 +92,7 @@ std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, 
     mountPoint = unescapeMountField(mountPoint);
     if (mountPoint == "/") continue;
     if (std::find(kVolumeFileSystems.begin(), kVolumeFileSystems.end(), fsType) == kVolumeFileSystems.end()) continue;
-    const bool removable = removableDevice(sysfsRoot, majorMinor);
+    const bool removable = isRemovable(majorMinor);
     const bool desktopMount = startsWith(mountPoint, "/media/") || startsWith(mountPoint, "/run/media/");
     if (!removable && !desktopMount) continue;
 
@@ -112,6 +116,14 @@ std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, 
     volumes.push_back(std::move(volume));
   }
   return volumes;
+}
+
+std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, const std::string& sysfsRoot) {
+  std::ifstream in(mountInfoPath);
+  std::ostringstream table;
+  table << in.rdbuf();
+  return mountedVolumesIn(table.str(),
+                          [&sysfsRoot](const std::string& majorMinor) { return removableDevice(sysfsRoot, majorMinor); });
 }
 
 }  // namespace drivemend::posix

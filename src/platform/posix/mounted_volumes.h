@@ -2,6 +2,7 @@
 // The removable volumes the machine has mounted, from the kernel's mount
 // table and sysfs.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ struct MountedVolume {
 // (rooted at sysfsRoot) about each device. The root file system is never
 // one of them.
 std::vector<MountedVolume> scanMountedVolumes(const std::string& mountInfoPath, const std::string& sysfsRoot);
+
+// The same from the mount table's text, with the question put to sysfs
+// ("does the kernel call device MAJ:MIN removable, or does it sit on a USB
+// or card bus?") left to the caller: nothing here touches the machine.
+std::vector<MountedVolume> mountedVolumesIn(std::string_view table,
+                                            const std::function<bool(const std::string& majorMinor)>& isRemovable);
 
 // The mount table's escapes ("\040" for a blank) undone.
 std::string unescapeMountField(std::string_view field);

@@ -47,6 +47,7 @@ class ListWidget : public QListWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -54,6 +55,8 @@ class ListWidget : public QListWidget {
   void applyItems();
   void applyIndex();
   void applyTop();
+  // The row as current row and as the only row selected (none for -1).
+  void showSelection(int index);
   void applyStyle();
   void scrolled(int value);
   void currentMoved(int row);
