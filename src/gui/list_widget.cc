@@ -68,6 +68,10 @@ ListWidget::ListWidget(ui::Control& control, ListAccess access, const ViewContex
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideNone);
   setUniformItemSizes(true);
+  // Scrolling to each row as it is selected asks the display server for the
+  // geometry every time, and a scan selects every file of a folder in one
+  // tick: the selected row is scrolled to once, when the burst is over.
+  setAutoScroll(false);
   setFrameShape(QFrame::WinPanel);
   setFrameShadow(QFrame::Sunken);
   setMouseTracking(true);
@@ -109,7 +113,19 @@ void ListWidget::applyIndex() {
   m_shownIndex = index;
   showSelection(index);
   // Selecting a row scrolls it into view, as the model's list would.
-  if (m_access.top && m_access.top() != verticalScrollBar()->value()) pushTopLater();
+  if (index >= 0) scrollLater();
+}
+
+void ListWidget::scrollLater() {
+  if (m_scrollPending) return;
+  m_scrollPending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_scrollPending = false;
+    QListWidgetItem* row = currentItem();
+    if (!row || !isVisible()) return;
+    scrollToItem(row);
+    if (m_access.top && m_access.top() != verticalScrollBar()->value()) pushTopLater();
+  });
 }
 
 void ListWidget::showSelection(int index) {

@@ -128,6 +128,30 @@ TEST(WindowBindingTest, ListsShowRowsSelectionAndFirstVisibleRow) {
   EXPECT_EQ("last.exe", list4->item(59)->text());
 }
 
+TEST(WindowBindingTest, TheLastRowSelectedIsBroughtIntoViewWhenTheSelectingIsOver) {
+  // A scan selects every file of a folder within one tick: the list shows
+  // the last one selected, scrolled into view once the tick is over, and the
+  // model hears where the list now stands.
+  GuiWindow g;
+  ui::frmMain& f = g.load();
+  f.setWidth(ui::frmMain::kWideWidth);
+  f.List4.setVisible(true);
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("virus" + std::to_string(i) + ".exe");
+  f.List4.setItems(names);
+  ListWidget* list4 = g.widget<ListWidget>(f.List4);
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(f.List4.setListIndex(i));
+  QApplication::processEvents();
+  EXPECT_EQ(59, list4->currentRow());
+  EXPECT_TRUE(list4->viewport()->rect().contains(list4->visualItemRect(list4->item(59))));
+  EXPECT_GT(list4->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(list4->verticalScrollBar()->value(), f.List4.topIndex());
+  ASSERT_TRUE(f.List4.setListIndex(2));
+  QApplication::processEvents();
+  EXPECT_TRUE(list4->viewport()->rect().contains(list4->visualItemRect(list4->item(2))));
+  EXPECT_EQ(list4->verticalScrollBar()->value(), f.List4.topIndex());
+}
+
 TEST(WindowBindingTest, MirroringAChangeRaisesNoModelEvent) {
   GuiWindow g;
   ui::frmMain& f = g.load();

@@ -61,6 +61,9 @@ class ListWidget : public QListWidget {
   void scrolled(int value);
   void currentMoved(int row);
   void pushTopLater();
+  // Brings the selected row into view once the current burst of selections
+  // is over (a scan selects every file of a folder in one tick).
+  void scrollLater();
   int rowAt(const QPoint& pos) const;
   static void raise(const ui::Event* event);
 
@@ -71,6 +74,7 @@ class ListWidget : public QListWidget {
   bool m_selecting = false;
   int m_shownIndex = -1;
   int m_shownTop = 0;
+  bool m_scrollPending = false;
 };
 
 }  // namespace drivemend::gui
