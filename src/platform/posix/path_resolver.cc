@@ -159,14 +159,20 @@ Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& 
   std::size_t next = 0;
   while (next < count) {
     std::size_t end = next;
-    std::string run;
-    while (end < count && (end == next || run.size() + 1 + names[end].size() <= kWalkBytes)) {
-      if (end > next) run += '/';
-      run += names[end++];
+    for (std::size_t bytes = 0; end < count && (end == next || bytes + 1 + names[end].size() <= kWalkBytes); ++end) {
+      bytes += names[end].size() + 1;
     }
-    if (m_kernelWalk) {
-      // Exact names only, no link, no other mount, nothing above dir. Most
-      // paths are spelt as stored, so this settles them.
+    // Exact names only, no link, no other mount, nothing above dir: most
+    // paths are spelt as stored, and the kernel settles them. Where it
+    // cannot (a name spelt in another case than stored, a link on the way,
+    // a sandbox that refuses the call), the run is halved until the one
+    // name is found that must be looked up by itself.
+    while (m_kernelWalk && end > next) {
+      std::string run;
+      for (std::size_t i = next; i < end; ++i) {
+        if (i > next) run += '/';
+        run += names[i];
+      }
       open_how how{};
       how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
       how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
@@ -175,7 +181,7 @@ Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& 
         dir = UniqueFd(static_cast<int>(fd));
         for (std::size_t i = next; i < end; ++i) shown += "\\" + names[i];
         next = end;
-        continue;
+        break;
       }
       if (errno == ENOSYS || errno == E2BIG) {
         m_kernelWalk = false;  // a kernel without openat2
@@ -183,12 +189,15 @@ Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& 
         return ErrorCode::PermissionDenied;
       } else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR && errno != EPERM) {
         return lastError();
+      } else if (end - next == 1) {
+        break;
+      } else {
+        end = next + (end - next) / 2;
       }
-      // A name spelt in another case than stored, a link on the way, or a
-      // sandbox that refuses the call: one name at a time tells which.
     }
-    for (; next < end; ++next) {
+    if (next < end) {
       if (Status stepped = stepInto(dir, names[next], rules, mount, shown); !stepped) return stepped;
+      ++next;
     }
   }
   return Status::ok();
