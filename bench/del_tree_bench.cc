@@ -1,7 +1,10 @@
 // Removing the trees a scan removes at its end (TEMP and the like) as the
 // malware and the users leave them: a chain of folders thousands deep, and
 // one wide folder of many files and sub-folders. Each run builds its tree
-// afresh (not timed) on a temporary folder mapped as drive E:.
+// afresh (not timed) on a temporary folder mapped as drive E:. Where the
+// temporary folder lies matters: a disk that discards each freed block at
+// once makes every folder removal wait for it (TMPDIR=/dev/shm leaves that
+// out).
 //
 //   drivemend_bench --benchmark_filter=DelTree
 
@@ -106,7 +109,8 @@ void BM_DelTreeDeep(benchmark::State& state) {
   }
   state.counters["folders"] = static_cast<double>(depth);
 }
-BENCHMARK(BM_DelTreeDeep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DelTreeDeep)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DelTreeDeep)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DelTreeWide(benchmark::State& state) {
   BenchDrive drive;
