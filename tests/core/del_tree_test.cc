@@ -127,7 +127,7 @@ TEST(DelTreeTest, TheFirstFailingSubFolderStopsTheRestWhereTheyAre) {
 void onSmallStack(const std::function<void()>& fn) {
   pthread_attr_t attributes;
   ASSERT_EQ(0, pthread_attr_init(&attributes));
-  ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 256 * 1024));
+  ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 128 * 1024));
   pthread_t thread;
   auto run = [](void* arg) -> void* {
     (*static_cast<const std::function<void()>*>(arg))();
@@ -145,8 +145,10 @@ TEST(DelTreeTest, ATreeThousandsOfFoldersDeepIsRemovedWithoutDeepNesting) {
   // thousands of folders slow to remove; on a tmpfs drive the test is
   // about the depth alone. Without one it runs on the disk.
   ScopedMount quick("tmpfs", m.folder('E'), "tmpfs");
-  // 2,100 levels of "a\\": the paths outgrow what one host path may hold.
-  ASSERT_TRUE(buildChain(m.folder('E'), "TEMP", "a", 2100).valid());
+  // 1,500 levels of "a\\", a file in each: one nested call per folder
+  // would need far more stack than the thread has. (That paths longer
+  // than one host path may hold are reached is the platform's own test.)
+  ASSERT_TRUE(buildChain(m.folder('E'), "TEMP", "a", 1500).valid());
   int result = 99;
   // Spelt in another case than stored, as the scan may spell TEMP.
   onSmallStack([&] { result = DelTree(m.fs(), "E:\\temp"); });
