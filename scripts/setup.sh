@@ -13,6 +13,9 @@ packages=(
   libsodium-dev
   xvfb xauth xdotool imagemagick x11-utils xdg-utils attr
   fonts-noto-core
+  # Real drive images in the tests: FAT32, exFAT and NTFS made on loop
+  # devices and mounted through FUSE (this kernel has no vfat or exfat).
+  dosfstools exfatprogs ntfs-3g fuse3 fusefat exfat-fuse
 )
 
 missing=()

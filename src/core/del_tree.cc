@@ -1,6 +1,8 @@
 #include "drivemend/core/del_tree.h"
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 namespace drivemend {
 
@@ -27,6 +29,58 @@ bool hasDotNames(const std::string& path) {
   return false;
 }
 
+// One folder being removed: what the nested call of the recursive form
+// keeps. A tree thousands of folders deep (the malware makes them) would
+// take as many nested calls and overflow the call stack; this list grows
+// on the heap instead.
+struct Folder {
+  std::size_t pathLength;  // of the working path, which holds this folder's path while it is worked on
+  std::vector<std::string> pending;  // sub-folders still to be removed, in the order listed
+  std::size_t nextPending = 0;
+  // The failure remembered by this folder's own operations; a sub-folder's
+  // never reaches it.
+  std::optional<ErrorCode> failure;
+};
+
+// Reads the folder at path, deletes its files and notes its sub-folders:
+// nothing with the folder pushed, or the result that ends this folder's
+// removal at once (-1 when path is no folder, else the failure's code).
+std::optional<int> enter(FileSystem& fs, const std::string& path, std::vector<Folder>& folders) {
+  auto own = fs.getAttributes(path);
+  std::uint32_t lastAttributes = own ? *own : 0;
+  if (!(lastAttributes & attr::Directory)) return -1;
+
+  // Any failed operation of this folder is remembered (a later one replaces
+  // it); the checks below return it, also when it came from a step without
+  // a check of its own.
+  Folder folder{path.size(), {}, 0, std::nullopt};
+  auto remember = [&folder](const Status& s) {
+    if (!s) folder.failure = s.code();
+  };
+
+  // The enumeration has one cursor for the whole program, so sub-folders
+  // are only noted here and entered after it has ended.
+  for (std::string name = fs.findFirst(path + "\\*.*", lookup::All); !name.empty(); name = fs.findNext()) {
+    if (name == "." || name == "..") continue;
+    const std::string entry = path + "\\" + name;
+    if (auto a = fs.getAttributes(entry)) {
+      lastAttributes = *a;
+    } else {
+      folder.failure = a.code();
+    }
+    if (lastAttributes & attr::Directory) {
+      folder.pending.push_back(name);
+      continue;
+    }
+    if (lastAttributes != 0) remember(fs.setAttributes(entry, 0));
+    if (folder.failure) return errorNumber(*folder.failure);
+    remember(fs.deleteFile(entry));
+    if (folder.failure) return errorNumber(*folder.failure);
+  }
+  folders.push_back(std::move(folder));
+  return std::nullopt;
+}
+
 }  // namespace
 
 int DelTree(FileSystem& fs, std::string strDir) {
@@ -36,50 +90,29 @@ int DelTree(FileSystem& fs, std::string strDir) {
   // A drive root has lost its only backslash by now: it is never removed.
   if (path.find('\\') == std::string::npos || hasDotNames(path)) return -1;
 
-  auto own = fs.getAttributes(path);
-  std::uint32_t lastAttributes = own ? *own : 0;
-  if (!(lastAttributes & attr::Directory)) return -1;
+  std::vector<Folder> folders;
+  if (const std::optional<int> ended = enter(fs, path, folders)) return *ended;
 
-  // Any failed operation of this call is remembered (a later one replaces
-  // it); the checks below return it, also when it came from a step without
-  // a check of its own.
-  std::optional<ErrorCode> failure;
-  auto remember = [&failure](const Status& s) {
-    if (!s) failure = s.code();
-  };
-
-  // The enumeration has one cursor for the whole program, so sub-folders
-  // are only noted here and entered after it has ended.
-  std::string pending;
-  for (std::string name = fs.findFirst(path + "\\*.*", lookup::All); !name.empty(); name = fs.findNext()) {
-    if (name == "." || name == "..") continue;
-    const std::string entry = path + "\\" + name;
-    if (auto a = fs.getAttributes(entry)) {
-      lastAttributes = *a;
-    } else {
-      failure = a.code();
-    }
-    if (lastAttributes & attr::Directory) {
-      pending += name;
-      pending += '\0';
+  // Sub-folders go depth first, each after its parent's enumeration has
+  // ended; the first result that is not 0 ends every level at once.
+  // A sub-folder's path is its parent's with its name added as listed: the
+  // blanks around a name are part of it (trimming them would reach another
+  // folder, or with a name of blanks alone the parent itself, over and over).
+  while (!folders.empty()) {
+    Folder& top = folders.back();
+    path.resize(top.pathLength);
+    if (top.nextPending < top.pending.size()) {
+      path += '\\';
+      path += top.pending[top.nextPending++];
+      if (const std::optional<int> ended = enter(fs, path, folders)) return *ended;
       continue;
     }
-    if (lastAttributes != 0) remember(fs.setAttributes(entry, 0));
-    if (failure) return errorNumber(*failure);
-    remember(fs.deleteFile(entry));
+    // Now empty: the folder itself.
+    if (Status removed = fs.removeFolder(path); !removed) top.failure = removed.code();
+    const std::optional<ErrorCode> failure = top.failure;
+    folders.pop_back();
     if (failure) return errorNumber(*failure);
   }
-
-  while (!pending.empty()) {
-    const auto end = pending.find('\0');
-    const std::string name = pending.substr(0, end);
-    pending.erase(0, end + 1);
-    const int nested = DelTree(fs, path + "\\" + name);
-    if (nested != 0) return nested;
-  }
-
-  remember(fs.removeFolder(path));
-  if (failure) return errorNumber(*failure);
   return 0;
 }
 

@@ -1,10 +1,17 @@
 // Folder tree removal on real temporary drives.
 
+#include <pthread.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "deep_tree.h"
 #include "drivemend/core/del_tree.h"
+#include "private_mounts.h"
 #include "test_machine.h"
 
 namespace drivemend::test {
@@ -94,6 +101,92 @@ TEST(DelTreeTest, AnEntryTheCodePageCannotReachStopsTheRemoval) {
   const int result = DelTree(m.fs(), "E:\\TEMP");
   EXPECT_NE(0, result);
   EXPECT_TRUE(m.exists('E', "TEMP/档案.txt"));
+  EXPECT_TRUE(m.isFolder('E', "TEMP"));
+}
+
+TEST(DelTreeTest, TheFirstFailingSubFolderStopsTheRestWhereTheyAre) {
+  TestMachine m;
+  m.file('E', "TEMP/A/a.txt");
+  m.file('E', "TEMP/B/b.txt");
+  m.file('E', "TEMP/B/inner/i.txt");
+  m.file('E', "TEMP/C/c.txt");
+  m.file('E', "TEMP/top.txt");
+  RefusingRemoval fs(m.fs(), "E:\\TEMP\\B");
+  EXPECT_EQ(errorNumber(ErrorCode::PathFileAccessError), DelTree(fs, "E:\\TEMP"));
+  EXPECT_FALSE(m.exists('E', "TEMP/top.txt"));
+  EXPECT_FALSE(m.exists('E', "TEMP/A"));
+  EXPECT_TRUE(m.isFolder('E', "TEMP/B"));
+  EXPECT_FALSE(m.exists('E', "TEMP/B/b.txt"));
+  EXPECT_FALSE(m.exists('E', "TEMP/B/inner"));
+  EXPECT_TRUE(m.exists('E', "TEMP/C/c.txt"));
+}
+
+// Runs fn on a thread with a small stack, as a program's other threads
+// and other platforms' main threads have: a removal that nests one call
+// per folder runs out of it long before a deep tree ends.
+void onSmallStack(const std::function<void()>& fn) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(0, pthread_attr_init(&attributes));
+  ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 128 * 1024));
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(0, pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&fn)));
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST(DelTreeTest, ATreeThousandsOfFoldersDeepIsRemovedWithoutDeepNesting) {
+  TestMachine m;
+  ChainCleanup cleanup(m.folder('E'), "TEMP", "a");
+  // The disk here may discard every freed block as it goes, which makes
+  // thousands of folders slow to remove; on a tmpfs drive the test is
+  // about the depth alone. Without one it runs on the disk.
+  ScopedMount quick("tmpfs", m.folder('E'), "tmpfs");
+  // 1,500 levels of "a\\", a file in each: one nested call per folder
+  // would need far more stack than the thread has. (That paths longer
+  // than one host path may hold are reached is the platform's own test.)
+  ASSERT_TRUE(buildChain(m.folder('E'), "TEMP", "a", 1500).valid());
+  int result = 99;
+  // Spelt in another case than stored, as the scan may spell TEMP.
+  onSmallStack([&] { result = DelTree(m.fs(), "E:\\temp"); });
+  EXPECT_EQ(0, result);
+  EXPECT_FALSE(m.exists('E', "TEMP"));
+}
+
+TEST(DelTreeTest, FoldersNamedWithBlanksAreRemovedAsNamed) {
+  TestMachine m;
+  m.file('E', "TEMP/   /only blanks.txt");
+  m.file('E', "TEMP/x /trailing.txt");
+  m.file('E', "TEMP/x/plain.txt");
+  int result = 99;
+  // Trimmed, "E:\\TEMP\\   " would name TEMP itself, over and over.
+  onSmallStack([&] { result = DelTree(m.fs(), "E:\\TEMP"); });
+  EXPECT_EQ(0, result);
+  EXPECT_FALSE(m.exists('E', "TEMP"));
+}
+
+TEST(DelTreeTest, AMountInsideTheTreeIsNeverEntered) {
+  // Before any descriptor is opened: a mount point must be named in the
+  // namespace it is mounted in.
+  if (const std::string why = enterPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
+  TestMachine m;
+  ChainCleanup cleanup(m.folder('E'), "TEMP", "a");
+  TempDir outside;
+  outside.write("precious.txt", "only copy");
+  const HeldFolder bottom = buildChain(m.folder('E'), "TEMP", "a", 40);
+  ASSERT_TRUE(bottom.valid());
+  ASSERT_EQ(0, ::mkdirat(bottom.fd(), "mnt", 0777));
+  ScopedMount bound(outside.str(), bottom.procPath() + "/mnt", "", MS_BIND);
+  if (!bound.mounted()) GTEST_SKIP() << bound.why();
+
+  int result = 99;
+  onSmallStack([&] { result = DelTree(m.fs(), "E:\\TEMP"); });
+  EXPECT_EQ(errorNumber(ErrorCode::PermissionDenied), result);
+  EXPECT_EQ("only copy", m.read('E', chainPath("TEMP", "a", 40) + "\\mnt\\precious.txt"));
+  EXPECT_TRUE(stdfs::exists(outside.path() / "precious.txt"));
   EXPECT_TRUE(m.isFolder('E', "TEMP"));
 }
 

@@ -8,8 +8,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "posix_drive.h"
+#include "private_mounts.h"
 
 namespace drivemend {
 namespace {
@@ -133,22 +135,64 @@ TEST(PosixAttributesTest, ReadOnlyRefusesDeletionEvenForRootAndLeavesTheModeAlon
   EXPECT_FALSE(fs::exists(file));
 }
 
-TEST(PosixAttributesTest, AFileSystemWithoutUserXattrsRefusesToSetThem) {
-  // ramfs keeps no user extended attributes. Mounting needs root.
+TEST(PosixAttributesTest, OnAFileSystemThatKeepsNoAttributesSettingThemHasNothingToDo) {
+  // ramfs keeps no extended attributes at all, as FAT through FUSE keeps
+  // none: nothing hides an entry there, so there is nothing to show either.
   test::PosixDrive drive;
-  const fs::path mountPoint = drive.folder("ram");
-  if (::mount("none", mountPoint.c_str(), "ramfs", 0, nullptr) != 0) {
-    GTEST_SKIP() << "cannot mount a ramfs here (needs root)";
-  }
-  struct Unmount {
-    fs::path point;
-    ~Unmount() { ::umount2(point.c_str(), MNT_DETACH); }
-  } unmount{mountPoint};
-  drive.file("ram/f.txt", "x");
-  EXPECT_EQ(0u, drive.fs().getAttributes("E:\\ram\\f.txt").valueOr(99));
-  EXPECT_FALSE(drive.fs().setAttributes("E:\\ram\\f.txt", attr::Hidden));
-  EXPECT_EQ(0u, drive.fs().getAttributes("E:\\ram\\f.txt").valueOr(99));
-  EXPECT_TRUE(drive.fs().deleteFile("E:\\ram\\f.txt"));
+  test::ScopedMount ramfs("none", drive.host(), "ramfs");
+  if (!ramfs.mounted()) GTEST_SKIP() << ramfs.why();
+  FileSystem& files = drive.fs();
+  drive.file("f.txt", "x");
+  drive.folder("Photos");
+
+  EXPECT_TRUE(files.setAttributes("E:\\f.txt", attr::ReadOnly | attr::Hidden | attr::System));
+  EXPECT_TRUE(files.setAttributes("E:\\Photos", attr::Archive));
+  EXPECT_TRUE(files.setAttributes("E:\\", attr::Hidden));
+  EXPECT_EQ(0u, files.getAttributes("E:\\f.txt").valueOr(99));
+  EXPECT_EQ(attr::Directory, files.getAttributes("E:\\Photos").valueOr(99));
+  EXPECT_EQ("f.txt", files.findFirst("E:\\*", lookup::Normal));
+  // Read-only cannot be kept either, so nothing refuses the deletion.
+  EXPECT_TRUE(files.deleteFile("E:\\f.txt"));
+  EXPECT_TRUE(files.createFolder("E:\\AutoRun.Inf"));
+  EXPECT_TRUE(files.setAttributes("E:\\AutoRun.Inf", attr::ReadOnly | attr::Hidden | attr::System));
+  EXPECT_EQ(attr::Directory, files.getAttributes("E:\\AutoRun.Inf").valueOr(99));
+}
+
+TEST(PosixAttributesTest, AnEntryThatRefusesTheChangeIsAFailure) {
+  test::PosixDrive drive;
+  FileSystem& files = drive.fs();
+  const fs::path file = drive.file("locked.txt", "x");
+  const fs::path folder = drive.folder("Locked");
+  // chattr +i: even root may not change the entry's attributes.
+  struct Immutable {
+    std::vector<fs::path> paths;
+    bool set(const fs::path& path) {
+      if (!test::setImmutable(path, true)) return false;
+      paths.push_back(path);
+      return true;
+    }
+    ~Immutable() {
+      for (const fs::path& p : paths) test::setImmutable(p, false);
+    }
+  } immutable;
+  if (!immutable.set(file) || !immutable.set(folder)) GTEST_SKIP() << "no immutable entries on this file system";
+
+  EXPECT_EQ(ErrorCode::PermissionDenied, files.setAttributes("E:\\locked.txt", attr::Archive).code());
+  EXPECT_EQ(ErrorCode::PermissionDenied, files.setAttributes("E:\\Locked", attr::Archive).code());
+  EXPECT_EQ(0u, files.getAttributes("E:\\locked.txt").valueOr(99));
+  EXPECT_EQ(attr::Directory, files.getAttributes("E:\\Locked").valueOr(99));
+}
+
+TEST(PosixAttributesTest, AReadOnlyMediumRefusesTheChange) {
+  test::PosixDrive drive;
+  FileSystem& files = drive.fs();
+  drive.file("f.txt", "x");
+  test::ScopedMount bound(drive.host().string(), drive.host(), "", MS_BIND);
+  if (!bound.mounted()) GTEST_SKIP() << bound.why();
+  test::ScopedMount readOnly("", drive.host(), "", MS_REMOUNT | MS_BIND | MS_RDONLY);
+  if (!readOnly.mounted()) GTEST_SKIP() << readOnly.why();
+  EXPECT_EQ(ErrorCode::PermissionDenied, files.setAttributes("E:\\f.txt", attr::Archive).code());
+  EXPECT_EQ(ErrorCode::PermissionDenied, files.deleteFile("E:\\f.txt").code());
 }
 
 TEST(PosixAttributesTest, FatVolumeKeepsTheAttributesItself) {

@@ -42,6 +42,8 @@ class PosixDrive {
 // user.DOSATTRIB of an entry itself (never a link's target), or nothing.
 std::optional<std::string> dosAttribValue(const std::filesystem::path& path);
 bool setDosAttribValue(const std::filesystem::path& path, const std::string& value);
+// chattr +i / -i; false where the file system has no such flag.
+bool setImmutable(const std::filesystem::path& path, bool immutable);
 // True when the folder's file system keeps user extended attributes.
 bool userXattrsWork(const std::filesystem::path& folder);
 

@@ -22,16 +22,18 @@ bool passesFilter(std::uint32_t attributes, int filter) {
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Whether the entry is there and its attributes pass the filter.
-bool passes(int dirFd, const std::string& name, int filter) {
-  struct stat st {};
-  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  const std::uint32_t kind = S_ISDIR(st.st_mode) ? attr::Directory : 0;
-  const std::uint32_t attributes = readDosAttributes(dirFd, name, st).valueOr(kind);
+}  // namespace
+
+bool PosixFileSystem::passes(int dirFd, const std::string& name, const MountTag& mount, int filter) {
+  EntryStat entry;
+  if (!statEntry(dirFd, name, entry)) return false;
+  const std::uint32_t kind = S_ISDIR(entry.st.st_mode) ? attr::Directory : 0;
+  // A mount point is listed as the folder it looks like, with nothing read
+  // from the file system mounted there.
+  if (onOtherMount(entry, mount)) return passesFilter(kind, filter);
+  const std::uint32_t attributes = m_attributes.read(dirFd, name, entry.st, mount).valueOr(kind);
   return passesFilter(attributes, filter);
 }
-
-}  // namespace
 
 std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {
   m_matches.clear();
@@ -61,7 +63,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     // alone, never a listing of wherever the program was started.
     if (hasWildcards(pattern)) return;
     Result<Location> entry = m_resolver.locate(pattern, NameRules::CodePage);
-    if (entry && entry->exists && passes(entry->dir.get(), entry->name, filter)) {
+    if (entry && entry->exists && passes(entry->dir.get(), entry->name, entry->mount, filter)) {
       m_matches.push_back(m_resolver.renderName(entry->name));
     }
     return;
@@ -77,7 +79,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   Result<UniqueFd> fd = openFolder(*folder);
   if (!fd) return;
   const int dirFd = fd->get();
-  const auto consider = [&](const std::string& name) { return passes(dirFd, name, filter); };
+  const auto consider = [&](const std::string& name) { return passes(dirFd, name, folder->mount, filter); };
 
   if (!hasWildcards(mask)) {
     const std::optional<std::string> found = m_resolver.findEntry(dirFd, mask, NameRules::CodePage);

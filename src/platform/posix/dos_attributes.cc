@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "drivemend/platform/file_system.h"
 #include "host_error.h"
 #include "path_resolver.h"
 #include "unique_fd.h"
@@ -22,8 +24,15 @@ namespace drivemend::posix {
 
 namespace {
 
-constexpr const char* kXattrName = "user.DOSATTRIB";
+constexpr const char* kDosAttribName = "user.DOSATTRIB";
+// The attribute word of NTFS as both ntfs-3g and the kernel's ntfs3 show
+// it: in big-endian order, or (older ntfs3) in the machine's own.
+constexpr const char* kNtfsWordBigEndian = "system.ntfs_attrib_be";
+constexpr const char* kNtfsWordNative = "system.ntfs_attrib";
 constexpr std::uint32_t kDirectory = 16;
+
+// The answers of a file system, or a driver, that keeps no such thing.
+bool keepsNone(int error) { return error == EOPNOTSUPP || error == ENOTSUP || error == ENOTTY || error == ENOSYS; }
 
 bool onFatVolume(int dirFd) {
   struct statfs fs {};
@@ -34,6 +43,75 @@ bool onFatVolume(int dirFd) {
 UniqueFd openForIoctl(int dirFd, const std::string& name) {
   const char* target = name.empty() ? "." : name.c_str();
   return UniqueFd(::openat(dirFd, target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+}
+
+// Extended attributes of the entry itself: through /proc the folder
+// descriptor is followed but the entry is not; for the folder itself the
+// /proc link is the thing to follow.
+ssize_t getEntryXattr(int dirFd, const std::string& name, const char* key, void* buffer, std::size_t size) {
+  const std::string path = procPath(dirFd, name);
+  return name.empty() ? ::getxattr(path.c_str(), key, buffer, size) : ::lgetxattr(path.c_str(), key, buffer, size);
+}
+
+bool setEntryXattr(int dirFd, const std::string& name, const char* key, const void* value, std::size_t size) {
+  const std::string path = procPath(dirFd, name);
+  return (name.empty() ? ::setxattr(path.c_str(), key, value, size, 0)
+                       : ::lsetxattr(path.c_str(), key, value, size, 0)) == 0;
+}
+
+const char* ntfsWordName(AttributeStore store) {
+  return store == AttributeStore::NtfsWordBigEndian ? kNtfsWordBigEndian : kNtfsWordNative;
+}
+
+// errno tells why when it fails.
+Result<std::uint32_t> readNtfsWord(int dirFd, const std::string& name, AttributeStore store) {
+  unsigned char bytes[4];
+  const ssize_t size = getEntryXattr(dirFd, name, ntfsWordName(store), bytes, sizeof bytes);
+  if (size != static_cast<ssize_t>(sizeof bytes)) {
+    if (size >= 0) errno = ERANGE;
+    return lastError();
+  }
+  if (store == AttributeStore::NtfsWordNative) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
+}
+
+bool writeNtfsWord(int dirFd, const std::string& name, AttributeStore store, std::uint32_t word) {
+  unsigned char bytes[4];
+  if (store == AttributeStore::NtfsWordNative) {
+    std::memcpy(bytes, &word, sizeof bytes);
+  } else {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(word >> (8 * (3 - i)));
+  }
+  return setEntryXattr(dirFd, name, ntfsWordName(store), bytes, sizeof bytes);
+}
+
+// How the file system of dirFd keeps attributes, asked of dirFd itself.
+Result<AttributeStore> probeStore(int dirFd) {
+  if (onFatVolume(dirFd)) {
+    UniqueFd fd = openForIoctl(dirFd, "");
+    if (!fd.valid()) return lastError();
+    std::uint32_t bits = 0;
+    if (::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) == 0) return AttributeStore::FatIoctl;
+    // An exFAT driver without the FAT ioctls: whatever else it offers.
+    if (!keepsNone(errno) && errno != EINVAL) return lastError();
+  }
+  unsigned char word[4];
+  if (getEntryXattr(dirFd, "", kNtfsWordBigEndian, word, sizeof word) == sizeof word) {
+    return AttributeStore::NtfsWordBigEndian;
+  }
+  if (getEntryXattr(dirFd, "", kNtfsWordNative, word, sizeof word) == sizeof word) {
+    return AttributeStore::NtfsWordNative;
+  }
+  char buffer[256];
+  if (getEntryXattr(dirFd, "", kDosAttribName, buffer, sizeof buffer) >= 0) return AttributeStore::DosAttrib;
+  if (errno == ENODATA || errno == ERANGE) return AttributeStore::DosAttrib;
+  if (keepsNone(errno)) return AttributeStore::None;
+  return lastError();
 }
 
 std::uint32_t littleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
@@ -106,55 +184,109 @@ std::optional<std::uint32_t> parseDosAttrib(std::string_view blob) {
   return valid ? littleEndian(blob, attribAt, 4) : 0u;
 }
 
-Result<std::uint32_t> readDosAttributes(int dirFd, const std::string& name, const struct stat& st) {
-  const bool folder = S_ISDIR(st.st_mode);
-  const std::uint32_t kind = folder ? kDirectory : 0;
-  if (!S_ISLNK(st.st_mode) && onFatVolume(dirFd)) {
-    UniqueFd fd = openForIoctl(dirFd, name);
-    if (!fd.valid()) return lastError();
-    std::uint32_t bits = 0;
-    if (::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) == 0) return (bits & kKnownAttributes & ~kDirectory) | kind;
-    // An exFAT driver without the FAT ioctls: read what the extended
-    // attributes say (nothing, on exFAT), so that the drive stays usable.
-    if (errno != ENOTTY) return lastError();
+Result<AttributeStore> DosAttributes::storeOf(int dirFd, const MountTag& mount) {
+  if (mount.unique) {
+    const auto known = m_stores.find(mount.id);
+    if (known != m_stores.end()) return known->second;
   }
-
-  char buffer[256];
-  // Through /proc the folder descriptor is followed but the entry is not;
-  // for the folder itself the /proc link is the thing to follow.
-  const std::string path = procPath(dirFd, name);
-  const ssize_t size = name.empty() ? ::getxattr(path.c_str(), kXattrName, buffer, sizeof buffer)
-                                    : ::lgetxattr(path.c_str(), kXattrName, buffer, sizeof buffer);
-  if (size < 0) {
-    // No value, or a file system that keeps none: the entry has no
-    // attributes but its kind.
-    if (errno == ENODATA || errno == ENOTSUP) return kind;
-    if (errno == ERANGE) return kind;  // not a value we ever wrote or Samba writes
-    return lastError();
-  }
-  const std::optional<std::uint32_t> bits = parseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(size)));
-  return (bits.value_or(0) & kKnownAttributes & ~kDirectory) | kind;
+  Result<AttributeStore> found = probeStore(dirFd);
+  if (found) remember(mount, *found);
+  return found;
 }
 
-Status writeDosAttributes(int dirFd, const std::string& name, const struct stat& st, std::uint32_t attributes) {
+void DosAttributes::remember(const MountTag& mount, AttributeStore store) {
+  if (mount.unique) m_stores[mount.id] = store;
+}
+
+Result<std::uint32_t> DosAttributes::read(int dirFd, const std::string& name, const struct stat& st,
+                                          const MountTag& mount) {
+  const std::uint32_t kind = S_ISDIR(st.st_mode) ? kDirectory : 0;
+  const auto shown = [kind](std::uint32_t bits) { return (bits & kKnownAttributes & ~kDirectory) | kind; };
+  Result<AttributeStore> store = storeOf(dirFd, mount);
+  if (!store) return store.code();
+  switch (*store) {
+    case AttributeStore::FatIoctl: {
+      if (S_ISLNK(st.st_mode)) return kind;
+      UniqueFd fd = openForIoctl(dirFd, name);
+      if (!fd.valid()) return lastError();
+      std::uint32_t bits = 0;
+      if (::ioctl(fd.get(), FAT_IOCTL_GET_ATTRIBUTES, &bits) == 0) return shown(bits);
+      if (keepsNone(errno)) return kind;
+      return lastError();
+    }
+    case AttributeStore::NtfsWordBigEndian:
+    case AttributeStore::NtfsWordNative: {
+      const Result<std::uint32_t> word = readNtfsWord(dirFd, name, *store);
+      if (word) return shown(*word);
+      if (keepsNone(errno) || errno == ENODATA) return kind;
+      return word.code();
+    }
+    case AttributeStore::DosAttrib: {
+      char buffer[256];
+      const ssize_t size = getEntryXattr(dirFd, name, kDosAttribName, buffer, sizeof buffer);
+      if (size < 0) {
+        // No value yet, or one that is not ours nor Samba's: the entry has
+        // no attributes but its kind.
+        if (errno == ENODATA || errno == ERANGE || keepsNone(errno)) return kind;
+        return lastError();
+      }
+      return shown(parseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(size))).value_or(0));
+    }
+    case AttributeStore::None:
+      break;
+  }
+  return kind;
+}
+
+Status DosAttributes::write(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount,
+                            std::uint32_t attributes) {
   const std::uint32_t kind = S_ISDIR(st.st_mode) ? kDirectory : 0;
   std::uint32_t bits = (attributes & kKnownAttributes & ~kDirectory) | kind;
-  if (!S_ISLNK(st.st_mode) && onFatVolume(dirFd)) {
-    UniqueFd fd = openForIoctl(dirFd, name);
-    if (!fd.valid() || ::ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &bits) != 0) return lastError();
+  Result<AttributeStore> store = storeOf(dirFd, mount);
+  if (!store) return store.code();
+  switch (*store) {
+    case AttributeStore::FatIoctl: {
+      if (S_ISLNK(st.st_mode)) return Status::ok();  // FAT has no links to keep bits on
+      UniqueFd fd = openForIoctl(dirFd, name);
+      if (!fd.valid()) return lastError();
+      if (::ioctl(fd.get(), FAT_IOCTL_SET_ATTRIBUTES, &bits) == 0) return Status::ok();
+      break;
+    }
+    case AttributeStore::NtfsWordBigEndian:
+    case AttributeStore::NtfsWordNative: {
+      // Only the four bits the program sets are replaced: the word also says
+      // what the entry is (folder, compressed, sparse, a reparse point).
+      const Result<std::uint32_t> word = readNtfsWord(dirFd, name, *store);
+      if (!word) {
+        if (keepsNone(errno)) return Status::ok();
+        return word.code();
+      }
+      const std::uint32_t settable = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
+      if (writeNtfsWord(dirFd, name, *store, (*word & ~settable) | (bits & settable))) return Status::ok();
+      break;
+    }
+    case AttributeStore::DosAttrib: {
+      // The old text form with its NUL, which Samba and Wine both read.
+      // Linux refuses user attributes on a link itself, and the link's
+      // target is never the one to change: that refusal is the answer.
+      char text[16];
+      const int length = std::snprintf(text, sizeof text, "0x%x", bits);
+      if (setEntryXattr(dirFd, name, kDosAttribName, text, static_cast<std::size_t>(length) + 1)) {
+        return Status::ok();
+      }
+      break;
+    }
+    case AttributeStore::None:
+      return Status::ok();
+  }
+  // A file system that takes no attributes after all has nothing to do;
+  // anything else (a read-only medium, an immutable entry, no permission)
+  // is the entry refusing the change.
+  if (keepsNone(errno)) {
+    remember(mount, AttributeStore::None);
     return Status::ok();
   }
-  // The old text form with its NUL, which Samba and Wine both read. Linux
-  // refuses user attributes on a link itself, and the link's target is
-  // never the one to change: that refusal is the answer.
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "0x%x", bits);
-  const std::string path = procPath(dirFd, name);
-  const std::size_t size = static_cast<std::size_t>(length) + 1;
-  const int done = name.empty() ? ::setxattr(path.c_str(), kXattrName, text, size, 0)
-                                : ::lsetxattr(path.c_str(), kXattrName, text, size, 0);
-  if (done != 0) return lastError();
-  return Status::ok();
+  return lastError();
 }
 
 }  // namespace drivemend::posix

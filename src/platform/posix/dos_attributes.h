@@ -1,16 +1,29 @@
 #pragma once
-// The Windows attribute bits of an entry. On FAT and exFAT volumes they are
-// the volume's own, through the FAT attribute ioctls; elsewhere they live in
-// the "user.DOSATTRIB" extended attribute, where Samba and Wine keep them.
+// The Windows attribute bits of an entry, kept where the entry's file
+// system keeps them:
+//  - FAT and exFAT through the kernel's FAT attribute ioctls;
+//  - NTFS (ntfs-3g and the kernel's ntfs3) in its own attribute word,
+//    exposed as the "system.ntfs_attrib_be" / "system.ntfs_attrib"
+//    extended attributes;
+//  - elsewhere in the "user.DOSATTRIB" extended attribute, where Samba and
+//    Wine keep them;
+//  - and nowhere at all on a file system that has none of these (FAT and
+//    exFAT through FUSE, an exFAT driver without the ioctls, ramfs). There
+//    an entry has no attributes but its kind, and setting them has nothing
+//    to do: nothing can hide an entry there, and nothing is left to show.
+// Which of these a file system offers is found once per mounted file
+// system.
 
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "drivemend/platform/result.h"
+#include "entry_stat.h"
 
 namespace drivemend::posix {
 
@@ -18,11 +31,37 @@ namespace drivemend::posix {
 // directory, archive.
 inline constexpr std::uint32_t kKnownAttributes = 0x37;
 
-// The attributes of the entry name in dirFd ("" for dirFd itself); st is
-// the entry's own lstat. A folder always carries 16.
-Result<std::uint32_t> readDosAttributes(int dirFd, const std::string& name, const struct stat& st);
-// Replaces the bits 1, 2, 4 and 32; 16 follows the entry's kind.
-Status writeDosAttributes(int dirFd, const std::string& name, const struct stat& st, std::uint32_t attributes);
+enum class AttributeStore {
+  FatIoctl,
+  NtfsWordBigEndian,
+  NtfsWordNative,
+  DosAttrib,
+  None,
+};
+
+class DosAttributes {
+ public:
+  // The attributes of the entry name in dirFd ("" for dirFd itself); st is
+  // the entry's own status, mount the mount of dirFd. A folder always
+  // carries 16.
+  Result<std::uint32_t> read(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount);
+  // Replaces the bits 1, 2, 4 and 32; 16 follows the entry's kind. Success
+  // with nothing done where the file system keeps no attributes; a failure
+  // where the entry refuses the change.
+  Status write(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount,
+               std::uint32_t attributes);
+
+  // How the file system of dirFd keeps attributes (found out now, or known
+  // from before).
+  Result<AttributeStore> storeOf(int dirFd, const MountTag& mount);
+
+ private:
+  void remember(const MountTag& mount, AttributeStore store);
+
+  // By mount id, only where the kernel's ids are never reused: another
+  // stick mounted later may get an old one's device numbers.
+  std::map<std::uint64_t, AttributeStore> m_stores;
+};
 
 // The attribute bits in a user.DOSATTRIB value, in every form Samba has
 // written: the hex text ("0x20") alone, or the hex text followed by the

@@ -63,15 +63,26 @@ const std::string& IconvCodePage::bytesOf(char32_t cp) const {
 }
 
 bool IconvCodePage::keepsAscii() const {
-  for (char32_t cp = 0x01; cp <= 0x7F; ++cp) {
-    const std::string byte(1, static_cast<char>(cp));
-    if (bytesOf(cp) != byte || decode(byte) != byte) return false;
+  if (!m_keepsAscii) {
+    m_keepsAscii = true;
+    for (char32_t cp = 0x01; cp <= 0x7F && *m_keepsAscii; ++cp) {
+      const std::string byte(1, static_cast<char>(cp));
+      if (bytesOf(cp) != byte || decode(byte) != byte) m_keepsAscii = false;
+    }
   }
-  return true;
+  return *m_keepsAscii;
 }
 
 bool IconvCodePage::representable(std::string_view utf8) const {
+  // Paths are mostly ASCII, and long ones are checked whole at every
+  // operation: no table look-up for what the code page is known to keep.
+  const bool asciiKept = keepsAscii();
   for (std::size_t pos = 0; pos < utf8.size();) {
+    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
+    if (asciiKept && byte >= 0x01 && byte < 0x80) {
+      ++pos;
+      continue;
+    }
     const Utf8Step step = utf8At(utf8, pos);
     if (!step.valid || bytesOf(step.codePoint).empty()) return false;
     pos += step.length;

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,7 @@ class IconvCodePage final : public CodePage {
   const CaseMapper& m_cases;
   // Names are short but many; each character is converted once.
   mutable std::unordered_map<char32_t, std::string> m_bytes;
+  mutable std::optional<bool> m_keepsAscii;
 };
 
 }  // namespace drivemend::posix

@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +31,11 @@ std::vector<std::string> splitNames(std::string_view text) {
 }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+MountTag mountOf(int dirFd) {
+  EntryStat folder;
+  return statEntry(dirFd, "", folder) ? folder.mount : MountTag{};
+}
 
 }  // namespace
 
@@ -107,35 +115,108 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   if (!drive) return ErrorCode::PathNotFound;
   UniqueFd dir(::open(drive->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!dir.valid()) return ErrorCode::DiskNotReady;
+  EntryStat root;
+  if (!statEntry(dir.get(), "", root)) return ErrorCode::DiskNotReady;
 
   Location location;
   location.drive = drive->letter;
   location.path = std::string(1, drive->letter) + ":";
-  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    const std::optional<std::string> found = findEntry(dir.get(), names[i], rules);
-    if (!found) return acceptableName(names[i], rules) ? ErrorCode::PathNotFound : ErrorCode::BadFileName;
-    // O_NOFOLLOW with O_PATH opens a link itself, which O_DIRECTORY then
-    // refuses: a link on the way ends the walk.
-    UniqueFd next(::openat(dir.get(), found->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!next.valid()) return ErrorCode::PathNotFound;
-    dir = std::move(next);
-    location.path += "\\" + *found;
-  }
-
+  location.mount = root.mount;
   if (names.empty()) {
-    if (::fstat(dir.get(), &location.st) != 0) return lastError();
+    location.st = root.st;
     location.exists = true;
     location.path += "\\";
-  } else {
-    const std::string& last = names.back();
-    if (!acceptableName(last, rules)) return ErrorCode::BadFileName;
-    const std::optional<std::string> found = findEntry(dir.get(), last, rules);
-    location.name = found ? *found : last;
-    location.exists = found && ::fstatat(dir.get(), location.name.c_str(), &location.st, AT_SYMLINK_NOFOLLOW) == 0;
-    location.path += "\\" + location.name;
+    location.dir = std::move(dir);
+    return location;
   }
+
+  const std::string& last = names.back();
+  // Every name is looked at before anything is walked: a name the rules
+  // refuse is a bad name wherever it stands.
+  for (const std::string& name : names) {
+    if (!acceptableName(name, rules)) return ErrorCode::BadFileName;
+  }
+  if (Status walked = walkFolders(dir, names, names.size() - 1, rules, root.mount, location.path); !walked) {
+    return walked.code();
+  }
+  const std::optional<std::string> found = findEntry(dir.get(), last, rules);
+  location.name = found ? *found : last;
+  EntryStat entry;
+  location.exists = found && statEntry(dir.get(), location.name, entry);
+  if (location.exists) {
+    location.st = entry.st;
+    location.foreign = onOtherMount(entry, root.mount);
+  }
+  location.path += "\\" + location.name;
   location.dir = std::move(dir);
   return location;
+}
+
+Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t count,
+                                 NameRules rules, const MountTag& mount, std::string& shown) const {
+  // Names the kernel walks in one go: well below what one path may hold.
+  constexpr std::size_t kWalkBytes = 3000;
+  std::size_t next = 0;
+  while (next < count) {
+    std::size_t end = next;
+    for (std::size_t bytes = 0; end < count && (end == next || bytes + 1 + names[end].size() <= kWalkBytes); ++end) {
+      bytes += names[end].size() + 1;
+    }
+    // Exact names only, no link, no other mount, nothing above dir: most
+    // paths are spelt as stored, and the kernel settles them. Where it
+    // cannot (a name spelt in another case than stored, a link on the way,
+    // a sandbox that refuses the call), the run is halved until the one
+    // name is found that must be looked up by itself.
+    while (m_kernelWalk && end > next) {
+      std::string run;
+      for (std::size_t i = next; i < end; ++i) {
+        if (i > next) run += '/';
+        run += names[i];
+      }
+      open_how how{};
+      how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+      how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
+      const long fd = ::syscall(SYS_openat2, dir.get(), run.c_str(), &how, sizeof how);
+      if (fd >= 0) {
+        dir = UniqueFd(static_cast<int>(fd));
+        for (std::size_t i = next; i < end; ++i) shown += "\\" + names[i];
+        next = end;
+        break;
+      }
+      if (errno == ENOSYS || errno == E2BIG) {
+        m_kernelWalk = false;  // a kernel without openat2
+      } else if (errno == EXDEV) {
+        return ErrorCode::PermissionDenied;
+      } else if (errno != ENOENT && errno != ELOOP && errno != ENOTDIR && errno != EPERM) {
+        return lastError();
+      } else if (end - next == 1) {
+        break;
+      } else {
+        end = next + (end - next) / 2;
+      }
+    }
+    if (next < end) {
+      if (Status stepped = stepInto(dir, names[next], rules, mount, shown); !stepped) return stepped;
+      ++next;
+    }
+  }
+  return Status::ok();
+}
+
+Status PathResolver::stepInto(UniqueFd& dir, const std::string& wanted, NameRules rules, const MountTag& mount,
+                              std::string& shown) const {
+  const std::optional<std::string> found = findEntry(dir.get(), wanted, rules);
+  if (!found) return ErrorCode::PathNotFound;
+  // O_NOFOLLOW with O_PATH opens a link itself, which O_DIRECTORY then
+  // refuses: a link on the way ends the walk.
+  UniqueFd next(::openat(dir.get(), found->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!next.valid()) return ErrorCode::PathNotFound;
+  EntryStat folder;
+  if (!statEntry(next.get(), "", folder)) return lastError();
+  if (onOtherMount(folder, mount)) return ErrorCode::PermissionDenied;
+  dir = std::move(next);
+  shown += "\\" + *found;
+  return Status::ok();
 }
 
 Result<Location> PathResolver::locateOwnFile(const std::string& path) const {
@@ -179,6 +260,7 @@ Result<Location> PathResolver::locateOwnFile(const std::string& path) const {
     location.name = names.back();
   }
   location.exists = ::fstatat(location.dir.get(), location.name.c_str(), &location.st, AT_SYMLINK_NOFOLLOW) == 0;
+  location.mount = mountOf(location.dir.get());
   return location;
 }
 
@@ -197,11 +279,13 @@ Result<Location> PathResolver::locateInWorkingDirectory(const std::string& name,
   location.path = location.name;
   location.exists =
       found && ::fstatat(location.dir.get(), location.name.c_str(), &location.st, AT_SYMLINK_NOFOLLOW) == 0;
+  location.mount = mountOf(location.dir.get());
   return location;
 }
 
 Result<UniqueFd> openFolder(const Location& folder) {
   if (!folder.exists) return ErrorCode::PathNotFound;
+  if (folder.foreign) return ErrorCode::PermissionDenied;
   if (!S_ISDIR(folder.st.st_mode)) return ErrorCode::PathNotFound;
   const char* name = folder.name.empty() ? "." : folder.name.c_str();
   UniqueFd fd(::openat(folder.dir.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

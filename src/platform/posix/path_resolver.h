@@ -6,6 +6,15 @@
 // equal to it ignoring case. ".." stops at the drive's root, so nothing
 // outside the drive can be named through it.
 //
+// Nor is anything reached through another file system mounted inside a
+// drive (a mount point, a bind mount): a path that would pass through one
+// is refused, and such an entry itself is marked foreign for the callers to
+// leave alone. The drive's own folder may well be a mount point.
+//
+// Paths may be far longer than the host lets one path be (a tree thousands
+// of folders deep): the walk goes from folder to folder, handing the kernel
+// a few thousand bytes of names at a time.
+//
 // Besides the drives, only two things are reached, both by names exactly as
 // the host spells them: the program folder and what lies below it (paths
 // starting with "/"; the folders above it are the host's business, nothing
@@ -23,6 +32,7 @@
 
 #include "drive_map.h"
 #include "drivemend/platform/result.h"
+#include "entry_stat.h"
 #include "iconv_code_page.h"
 #include "unicode_text.h"
 #include "unique_fd.h"
@@ -45,6 +55,12 @@ struct Location {
   struct stat st {};  // the entry itself, never a link's target (when it exists)
   char drive = 0;     // upper-case drive letter; 0 for the program's own paths
   std::string path;   // the path again, with the names as stored ("E:\Photos")
+  // The mount of the drive's folder (of the folder that holds the entry,
+  // for the program's own paths).
+  MountTag mount;
+  // The entry lies on another mount than its drive: it is shown as what it
+  // is, but never changed, entered or read from.
+  bool foreign = false;
   bool isRoot() const { return name.empty(); }
   bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
 };
@@ -76,6 +92,13 @@ class PathResolver {
 
  private:
   Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules) const;
+  // Walks from dir down through names[0, count), all folders, adding each
+  // name as stored to shown. Refuses a link and another mount on the way.
+  Status walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t count, NameRules rules,
+                     const MountTag& mount, std::string& shown) const;
+  // One folder further, resolving the name as the rules say.
+  Status stepInto(UniqueFd& dir, const std::string& wanted, NameRules rules, const MountTag& mount,
+                  std::string& shown) const;
   Result<Location> locateOwnFile(const std::string& path) const;
   Result<Location> locateInWorkingDirectory(const std::string& name, NameRules rules) const;
 
@@ -84,9 +107,13 @@ class PathResolver {
   const IconvCodePage& m_codePage;
   std::string m_programFolder;
   std::vector<std::string> m_programNames;  // the program folder's names from the root down
+  // Whether the kernel takes many names in one walk (openat2); learnt at
+  // the first try.
+  mutable bool m_kernelWalk = true;
 };
 
-// An open folder from a location naming one, for reading its entries.
+// An open folder from a location naming one, for reading its entries. A
+// folder on another mount is refused.
 Result<UniqueFd> openFolder(const Location& folder);
 // The names in a folder, in the order the file system gives them, without
 // "." and "..".

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "dos_attributes.h"
 #include "host_error.h"
 
 namespace drivemend::posix {
@@ -22,14 +21,21 @@ bool PosixFileSystem::creatableName(const std::string& name) {
   return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
 }
 
+Result<std::uint32_t> PosixFileSystem::attributesOf(const Location& entry) {
+  // Another file system's entry shows what it is and nothing of its own.
+  if (entry.foreign) return S_ISDIR(entry.st.st_mode) ? attr::Directory : 0u;
+  return m_attributes.read(entry.dir.get(), entry.name, entry.st, entry.mount);
+}
+
 Status PosixFileSystem::deleteFile(const std::string& path) {
   Result<Location> file = m_resolver.locate(path, NameRules::CodePage);
   if (!file) return file.code();
   if (file->isRoot() || (file->exists && S_ISDIR(file->st.st_mode))) return ErrorCode::PermissionDenied;
   if (!file->exists) return ErrorCode::FileNotFound;
+  if (file->foreign) return ErrorCode::PermissionDenied;
   // Read-only lives in the attributes, not in the mode, and root ignores
   // the mode anyway: the refusal has to be ours.
-  Result<std::uint32_t> attributes = readDosAttributes(file->dir.get(), file->name, file->st);
+  Result<std::uint32_t> attributes = attributesOf(*file);
   if (!attributes) return attributes.code();
   if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
   if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) return lastError();
@@ -53,7 +59,7 @@ Status PosixFileSystem::createFolder(const std::string& path) {
 Status PosixFileSystem::removeFolder(const std::string& path) {
   Result<Location> folder = m_resolver.locate(path, NameRules::CodePage);
   if (!folder) return folder.code();
-  if (folder->isRoot()) return ErrorCode::PermissionDenied;
+  if (folder->isRoot() || folder->foreign) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
   if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
   return Status::ok();
@@ -63,14 +69,15 @@ Result<std::uint32_t> PosixFileSystem::getAttributes(const std::string& path) {
   Result<Location> entry = m_resolver.locate(path, NameRules::CodePage);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
-  return readDosAttributes(entry->dir.get(), entry->name, entry->st);
+  return attributesOf(*entry);
 }
 
 Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
   Result<Location> entry = m_resolver.locate(path, NameRules::CodePage);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
-  return writeDosAttributes(entry->dir.get(), entry->name, entry->st, attributes);
+  if (entry->foreign) return ErrorCode::PermissionDenied;
+  return m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
 }
 
 Result<std::int64_t> PosixFileSystem::fileLength(const std::string& path) {
@@ -84,6 +91,7 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
   Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (!file->exists) return ErrorCode::FileNotFound;
+  if (file->foreign) return ErrorCode::PermissionDenied;
   if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return lastError();
@@ -112,8 +120,9 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   if (!file) return file.code();
   if (file->isRoot()) return ErrorCode::PathFileAccessError;
   if (file->exists) {
+    if (file->foreign) return ErrorCode::PermissionDenied;
     if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
-    Result<std::uint32_t> attributes = readDosAttributes(file->dir.get(), file->name, file->st);
+    Result<std::uint32_t> attributes = attributesOf(*file);
     if (!attributes) return attributes.code();
     if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
   } else if (file->drive && !creatableName(file->name)) {
@@ -167,7 +176,7 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
 Status PosixFileSystem::moveFolder(const std::string& source, const std::string& destination) {
   Result<Location> from = m_resolver.locate(source, NameRules::Unicode);
   if (!from) return from.code();
-  if (from->isRoot()) return ErrorCode::PermissionDenied;
+  if (from->isRoot() || from->foreign) return ErrorCode::PermissionDenied;
   if (!from->isFolder()) return ErrorCode::PathNotFound;
   Result<Location> to = m_resolver.locate(destination, NameRules::Unicode);
   if (!to) return to.code();

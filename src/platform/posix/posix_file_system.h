@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dos_attributes.h"
 #include "drive_map.h"
 #include "drivemend/platform/file_system.h"
 #include "path_resolver.h"
@@ -34,6 +35,10 @@ class PosixFileSystem final : public FileSystem {
  private:
   // The names the latest findFirst matched, shown through the code page.
   void collectMatches(const std::string& pattern, int filter);
+  // Whether the entry of a listed folder is there and its attributes pass
+  // the filter.
+  bool passes(int dirFd, const std::string& name, const MountTag& mount, int filter);
+  Result<std::uint32_t> attributesOf(const Location& entry);
   Status store(const std::string& path, const std::string& bytes, bool append);
   // A name a new entry of a drive may take, as the drive's own file system
   // on the other platform would allow it.
@@ -42,6 +47,7 @@ class PosixFileSystem final : public FileSystem {
   const PathResolver& m_resolver;
   const DriveMap& m_drives;
   const CaseMapper& m_cases;
+  DosAttributes m_attributes;
   std::vector<std::string> m_matches;
   std::size_t m_next = 0;
 };

@@ -14,7 +14,10 @@ namespace drivemend {
 //
 // Symbolic links are entries of their own to the file system: a link met in
 // the tree is deleted as a link and never entered, so nothing outside the
-// tree is ever touched.
+// tree is ever touched. Nor is a file system mounted inside the tree: the
+// file system refuses to change or list it, and the removal stops there.
+// Any depth is removed: the folders still to do are kept on the heap, not
+// in nested calls.
 int DelTree(FileSystem& fs, std::string strDir);
 
 }  // namespace drivemend
