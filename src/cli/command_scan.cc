@@ -80,6 +80,12 @@ int runScan(Context& context) {
   summary.renamedFolders = renamedRows(session);
   const std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
   std::fputs(out.c_str(), stdout);
+  // The drive is repaired all the same; what is missing is the report.
+  if (const Status report = f.reportStatus(); !report) {
+    return context.fail("the scan report " + session.form().platform().env.programFolder() +
+                            "/File.txt could not be written: " + errorText(report.code()),
+                        exit_code::Failed);
+  }
   return exit_code::Ok;
 }
 

@@ -49,20 +49,56 @@ std::vector<std::string> CliRun::lines() const {
   return result;
 }
 
-CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
-  std::vector<std::string> words = {DRIVEMEND_CLI_PATH};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+namespace {
 
-  // The tests say which drives and which program folder they mean.
+// The words and the environment of a run, kept alive as long as the
+// pointers into them.
+struct Command {
+  explicit Command(const std::vector<std::string>& args) {
+    words = {DRIVEMEND_CLI_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // The tests say which drives and which program folder they mean.
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DRIVEMEND_", 10) != 0) environment.emplace_back(*e);
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
+  std::vector<std::string> words;
+  std::vector<char*> argv;
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DRIVEMEND_", 10) != 0) environment.emplace_back(*e);
   std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
+};
+
+}  // namespace
+
+int startCli(const std::vector<std::string>& args) {
+  Command command(args);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned =
+      ::posix_spawn(&pid, command.argv[0], &actions, nullptr, command.argv.data(), command.envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error(std::string("cannot start drivemend-cli: ") + std::strerror(spawned));
+  return pid;
+}
+
+int waitCli(int pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
+  Command command(args);
+  std::vector<char*>& argv = command.argv;
+  std::vector<char*>& envp = command.envp;
 
   Pipe in, out, err;
   posix_spawn_file_actions_t actions;
@@ -104,10 +140,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
       }
     }
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitCode = waitCli(pid);
   return run;
 }
 

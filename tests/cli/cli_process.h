@@ -18,4 +18,10 @@ struct CliRun {
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& input = "");
 
+// Starts drivemend-cli without waiting for it, its input empty and its
+// output thrown away, for a test that stops it midway.
+int startCli(const std::vector<std::string>& args);
+// Waits for it; its exit code, or 128 + the signal that ended it.
+int waitCli(int pid);
+
 }  // namespace drivemend::test

@@ -174,6 +174,12 @@ class frmMain : public Form {
   // Sum of the ticked attribute options, 32 when none is ticked.
   int AttributeMask() const;
 
+  // The first failure to write the scan report since the latest Scan (the
+  // old report that could not be deleted, a record that could not be
+  // appended). The window says nothing of it, as ever; whoever runs a scan
+  // for its report (the command line) must not call the scan a success.
+  Status reportStatus() const { return m_reportStatus; }
+
   bool ended() const { return m_ended; }
   Platform& platform() { return m_platform; }
   Host& host() { return m_host; }
@@ -188,6 +194,9 @@ class frmMain : public Form {
   std::string driveSignature() const;
   std::string selectedFolder() const;
   std::string reportPath() const;
+  void noteReport(Status status);
+  // Whether the directory lookup (filter 0) finds this one file.
+  bool fileShown(const std::string& path);
   std::string render(const std::string& text) const;
   bool codeEntered(const std::string& typed);
   void placeRightEdge();
@@ -195,10 +204,14 @@ class frmMain : public Form {
   Platform& m_platform;
   Host& m_host;
   AccessCodeCheck m_accessCode;
+  // The list as start-up loaded it: the save on "X" writes back what the
+  // window changed since, over whatever other programs changed meanwhile.
+  VirusList m_loadedVirusList;
   std::unique_ptr<Form3> m_form3;
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
   bool m_form3Shown = false;
+  Status m_reportStatus;
 };
 
 }  // namespace drivemend::ui
