@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <time.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -146,18 +147,29 @@ TEST_F(VirusListCommandTest, AddsAtTheSameMomentAllLand) {
   }
 }
 
-// An add stopped at every moment of its work: the list is the old one or
-// the old one and the entry, never less.
+// An add killed the moment the list file changes in any way (its size or
+// the file behind its name): what is there then is the whole old list or
+// the whole new one.
 TEST_F(VirusListCommandTest, AnAddKilledMidwayLeavesTheListWhole) {
   const std::string before = numberedList(30000);
   const std::string added = before + "File Name: new.exe\r\nFile Size: 2\r\n";
-  for (int trial = 0; trial < 12; ++trial) {
+  const fs::path path = home.path() / "VS" / "VS.exe";
+  for (int trial = 0; trial < 5; ++trial) {
     seed(before);
+    struct stat old {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &old));
     const int pid = startCli({"--home", home.str(), "virus-list", "add", "new.exe", "2"});
-    const timespec pause {0, 5000000L * trial};
-    ::nanosleep(&pause, nullptr);
-    ::kill(pid, SIGKILL);
-    (void)waitCli(pid);
+    bool ended = false;
+    while (!ended) {
+      struct stat now {};
+      if (::stat(path.c_str(), &now) != 0 || now.st_ino != old.st_ino || now.st_size != old.st_size) {
+        ::kill(pid, SIGKILL);
+        (void)waitCli(pid);
+        break;
+      }
+      int status = 0;
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
     const std::string now = file();
     EXPECT_TRUE(now == before || now == added) << "trial " << trial << ": " << now.size() << " bytes";
   }

@@ -175,25 +175,49 @@ TEST_F(FileReplacementTest, AKillDuringTheSaveLeavesOneWholeFile) {
   EXPECT_EQ(30, sawA + sawB);
 }
 
+// Another program, forked, that holds the lock until told to let go (or
+// until the test ends, however it ends).
+class Holder {
+ public:
+  Holder(FileSystem& files, const std::string& path) {
+    if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      auto lock = files.lockFile(path);
+      char byte = lock ? 'y' : 'n';
+      (void)::write(m_ready[1], &byte, 1);
+      (void)::read(m_release[0], &byte, 1);
+      if (lock) lock.value().reset();
+      ::_exit(0);
+    }
+  }
+  ~Holder() {
+    release();
+    for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]}) ::close(fd);
+  }
+  // 'y' once the other program holds the lock.
+  char holding() {
+    char byte = 0;
+    return m_pid > 0 && ::read(m_ready[0], &byte, 1) == 1 ? byte : 0;
+  }
+  void release() {
+    if (m_pid <= 0) return;
+    (void)::write(m_release[1], "x", 1);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+  }
+
+ private:
+  int m_ready[2] = {-1, -1};
+  int m_release[2] = {-1, -1};
+  pid_t m_pid = -1;
+};
+
 TEST_F(FileReplacementTest, TheLockIsExclusiveAndLeavesNoTrace) {
   const fs::path lockHost = m_drive.homeFolder() / "VS" / "VS.exe.lock";
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(0, ::pipe(ready));
-  ASSERT_EQ(0, ::pipe(release));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto lock = m_drive.fs().lockFile(m_list);
-    char byte = lock ? 'y' : 'n';
-    (void)::write(ready[1], &byte, 1);
-    (void)::read(release[0], &byte, 1);
-    if (lock) lock.value().reset();
-    ::_exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(1, ::read(ready[0], &byte, 1));
-  ASSERT_EQ('y', byte);
+  Holder other(m_drive.fs(), m_list);
+  ASSERT_EQ('y', other.holding());
 
   // Held by the other program: nobody else gets it meanwhile.
   const int probe = ::open(lockHost.c_str(), O_RDONLY | O_CLOEXEC);
@@ -202,9 +226,7 @@ TEST_F(FileReplacementTest, TheLockIsExclusiveAndLeavesNoTrace) {
   EXPECT_EQ(EWOULDBLOCK, errno);
   ::close(probe);
 
-  ASSERT_EQ(1, ::write(release[1], "x", 1));
-  int status = 0;
-  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  other.release();
   EXPECT_FALSE(fs::exists(lockHost)) << "let go of, it leaves nothing behind";
   {
     auto lock = m_drive.fs().lockFile(m_list);
@@ -214,7 +236,6 @@ TEST_F(FileReplacementTest, TheLockIsExclusiveAndLeavesNoTrace) {
     EXPECT_TRUE(m_drive.fs().writeFile(m_list, "x"));
   }
   EXPECT_FALSE(fs::exists(lockHost));
-  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
 
   // A program killed while it held the lock leaves the file, but not the
   // lock: the next one takes it at once, and tidies up after itself.
