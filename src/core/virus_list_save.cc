@@ -76,7 +76,8 @@ ListFileOutcome failedAt(ListFileOutcome::Step step, ErrorCode code) {
 }
 
 // The locked read-modify-write all saves share. change gets the file as it
-// is now and gives the entries to write, or nothing to leave it alone.
+// is now (and whether it is there at all) and gives the entries to write,
+// or nothing to leave it alone.
 template <typename Change>
 ListFileOutcome saveLocked(FileSystem& fs, const Environment& env, Change change) {
   const std::string path = virusListPath(env);
@@ -101,7 +102,7 @@ ListFileOutcome saveLocked(FileSystem& fs, const Environment& env, Change change
   const VirusListFile current =
       parseVirusListFile(bytes ? std::string_view(bytes.value()) : std::string_view(), env.codePage());
 
-  std::optional<std::vector<Entry>> entries = change(current.list);
+  std::optional<std::vector<Entry>> entries = change(current.list, missing);
   if (!entries) return {};
   const Status written = fs.writeFile(path, formatEntries(*entries, env.codePage()) + current.unread);
   if (!written) return folderOr(ListFileOutcome::Step::Write, written.code());
@@ -111,13 +112,15 @@ ListFileOutcome saveLocked(FileSystem& fs, const Environment& env, Change change
 }  // namespace
 
 ListFileOutcome SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& loaded, const VirusList& list) {
-  return saveLocked(fs, env, [&](const VirusList& current) {
-    return std::optional<std::vector<Entry>>(merge(loaded, list, current));
+  return saveLocked(fs, env, [&](const VirusList& current, bool missing) {
+    // A file that is gone holds nobody's changes to keep: whoever removed
+    // it did not mean every entry the window still shows to go.
+    return std::optional<std::vector<Entry>>(missing ? entriesOf(list) : merge(loaded, list, current));
   });
 }
 
 ListFileOutcome editVirusListFile(FileSystem& fs, const Environment& env, const std::function<bool(VirusList&)>& edit) {
-  return saveLocked(fs, env, [&](const VirusList& current) -> std::optional<std::vector<Entry>> {
+  return saveLocked(fs, env, [&](const VirusList& current, bool) -> std::optional<std::vector<Entry>> {
     VirusList list = current;
     if (!edit(list)) return std::nullopt;
     return entriesOf(list);
@@ -125,7 +128,8 @@ ListFileOutcome editVirusListFile(FileSystem& fs, const Environment& env, const 
 }
 
 ListFileOutcome writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list) {
-  return saveLocked(fs, env, [&](const VirusList&) { return std::optional<std::vector<Entry>>(entriesOf(list)); });
+  return saveLocked(fs, env,
+                    [&](const VirusList&, bool) { return std::optional<std::vector<Entry>>(entriesOf(list)); });
 }
 
 }  // namespace drivemend

@@ -264,6 +264,12 @@ TEST_F(VirusListStoreTest, TheWindowsSaveKeepsWhatOthersChangedMeanwhile) {
     ASSERT_TRUE(SaveVirusList(fs, env, listOf(c.loaded), listOf(c.edited))) << c.what;
     EXPECT_EQ(formatVirusList(listOf(c.saved), env.codePage()), fs.files[kPath]) << c.what;
   }
+
+  // A file removed meanwhile took nobody's entries with it: the window's
+  // list is written as it is.
+  fs.files.erase(kPath);
+  ASSERT_TRUE(SaveVirusList(fs, env, listOf({{"a", "1"}, {"b", "2"}}), listOf({{"b", "2"}, {"c", "3"}})));
+  EXPECT_EQ("File Name: b\r\nFile Size: 2\r\nFile Name: c\r\nFile Size: 3\r\n", fs.files[kPath]);
 }
 
 std::string numberedEntries(int first, int count) {

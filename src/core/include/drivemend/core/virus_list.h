@@ -96,7 +96,8 @@ struct ListFileOutcome {
 // line) changed in it meanwhile, and takes the window's own changes: an
 // entry stands in the result as often as in the list, plus the copies
 // others added, minus the ones they removed. The window's entries come
-// first, in its order, then the ones others added.
+// first, in its order, then the ones others added. A file that is gone by
+// then gets the window's list as it is.
 ListFileOutcome SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& loaded, const VirusList& list);
 
 // An edit of the list as the file holds it now (the command line's): edit
