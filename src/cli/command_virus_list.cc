@@ -95,7 +95,8 @@ struct Refusal {
   int code = exit_code::Ok;
 };
 
-int save(Context& context, FileSystem& fs, const Environment& env, const std::function<bool(VirusList&, Refusal&)>& edit) {
+int save(Context& context, FileSystem& fs, const Environment& env,
+         const std::function<bool(VirusList&, Refusal&)>& edit) {
   Refusal refusal;
   const ListFileOutcome saved = editVirusListFile(fs, env, [&](VirusList& list) { return edit(list, refusal); });
   if (!saved) {

@@ -90,7 +90,9 @@ ListFileOutcome saveLocked(FileSystem& fs, const Environment& env, Change change
   // When nothing can be done for want of the folder, the folder's own
   // failure (a program folder that cannot be written) is the better reason.
   const auto folderOr = [&folder](ListFileOutcome::Step step, ErrorCode code) {
-    if (!folder && folder.code() != ErrorCode::FileAlreadyExists) return failedAt(ListFileOutcome::Step::Write, folder.code());
+    if (!folder && folder.code() != ErrorCode::FileAlreadyExists) {
+      return failedAt(ListFileOutcome::Step::Write, folder.code());
+    }
     return failedAt(step, code);
   };
   Result<std::unique_ptr<FileLock>> lock = fs.lockFile(path);

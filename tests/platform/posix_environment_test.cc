@@ -203,6 +203,8 @@ TEST_F(EnvironmentTest, AProgramFolderSomeoneElseCanChangeIsRefused) {
   };
   int n = 0;
   for (const Case& c : cases) {
+    // Giving a file to another user takes root (the tests' usual user).
+    if (c.problem.find("another user") != std::string::npos && ::geteuid() != 0) continue;
     const fs::path folder = m_temp.mkdir("home" + std::to_string(n++));
     fs::permissions(folder, fs::perms::owner_all);
     fs::create_directory(folder / "VS");
@@ -234,6 +236,7 @@ TEST_F(EnvironmentTest, AProgramFolderSomeoneElseCanChangeIsRefused) {
 
 // HOME on a shared folder where another user has made the data folder.
 TEST_F(EnvironmentTest, ADataFolderMadeBySomeoneElseIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user takes root";
   ::setenv("HOME", (m_temp.path() / "shared").c_str(), 1);
   const fs::path planted = m_temp.path() / "shared/.local/share/drivemend";
   fs::create_directories(planted / "VS");
