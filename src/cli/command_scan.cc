@@ -86,9 +86,14 @@ int runScan(Context& context) {
   std::fputs(out.c_str(), stdout);
   if (outcome.driveWentAway) return context.fail("drive " + drive + " went away during the scan", exit_code::Failed);
   if (!outcome.completed) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
-  if (summary.notRenamed.empty()) return exit_code::Ok;
-  std::fputs(notRenamedLines(summary).c_str(), stderr);
-  return exit_code::Failed;
+  if (!summary.notRenamed.empty()) std::fputs(notRenamedLines(summary).c_str(), stderr);
+  // The drive is repaired all the same; what is missing is the report.
+  if (const Status report = f.reportStatus(); !report) {
+    return context.fail("the scan report " + session.form().platform().env.programFolder() +
+                            "/File.txt could not be written: " + errorText(report.code()),
+                        exit_code::Failed);
+  }
+  return summary.notRenamed.empty() ? exit_code::Ok : exit_code::Failed;
 }
 
 }  // namespace drivemend::cli

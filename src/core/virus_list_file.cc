@@ -1,4 +1,4 @@
-// Reading and writing the virus list file.
+// Reading and writing the virus list file's bytes.
 //
 // The reader keeps the quirks of the first release on purpose: lists that
 // users have carried from machine to machine for years were written and
@@ -40,6 +40,7 @@ class LineReader {
   }
 
   bool atEnd() const { return m_pos >= m_bytes.size(); }
+  std::size_t position() const { return m_pos; }
 
  private:
   std::string_view m_bytes;
@@ -55,14 +56,17 @@ void takeValue(std::string_view line, const CodePage& codePage, std::string& fie
 
 }  // namespace
 
-VirusList parseVirusList(std::string_view bytes, const CodePage& codePage) {
-  VirusList list;
+VirusListFile parseVirusListFile(std::string_view bytes, const CodePage& codePage) {
+  VirusListFile file;
+  VirusList& list = file.list;
   LineReader reader(bytes);
   std::string_view first;
   std::string_view second;
   std::string name;
   std::string size;
+  std::size_t pairStart = 0;
   for (;;) {
+    pairStart = reader.position();
     reader.readLine(first);
     if (reader.atEnd()) break;
     reader.readLine(second);
@@ -71,16 +75,23 @@ VirusList parseVirusList(std::string_view bytes, const CodePage& codePage) {
       takeValue(first, codePage, name);
       takeValue(second, codePage, size);
       // A full list refuses every further entry, the final one included, so
-      // reading on could not change the result.
-      if (!list.append(name, size)) return list;
+      // reading on could not change the list; the rest is kept as it is.
+      if (!list.append(name, size)) {
+        file.unread = bytes.substr(pairStart);
+        return file;
+      }
     }
   }
   // The last pair is taken without the empty-pair test; "second" may still
   // hold the previous pair's size line when the file has an odd line count.
   takeValue(first, codePage, name);
   takeValue(second, codePage, size);
-  list.append(std::move(name), std::move(size));
-  return list;
+  if (!list.append(std::move(name), std::move(size))) file.unread = bytes.substr(pairStart);
+  return file;
+}
+
+VirusList parseVirusList(std::string_view bytes, const CodePage& codePage) {
+  return parseVirusListFile(bytes, codePage).list;
 }
 
 std::string formatVirusList(const VirusList& list, const CodePage& codePage) {
@@ -103,25 +114,6 @@ VirusList LoadVirusList(FileSystem& fs, const Environment& env) {
   const Result<std::string> bytes = fs.readFile(virusListPath(env));
   return parseVirusList(bytes.isOk() ? std::string_view(bytes.value()) : std::string_view(),
                         env.codePage());
-}
-
-Status writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list) {
-  const std::string path = virusListPath(env);
-  Status folder;
-  if (fs.findFirst(path, lookup::Normal).empty()) {
-    // Usually fails because the folder is already there; either way the
-    // write below is what matters.
-    folder = fs.createFolder(env.programFolder() + "\\VS");
-  }
-  const Status written = fs.writeFile(path, formatVirusList(list, env.codePage()));
-  // When the write fails for want of the folder, the folder's own failure
-  // (a program folder that cannot be written) is the better reason.
-  if (!written && !folder && folder.code() != ErrorCode::FileAlreadyExists) return folder;
-  return written;
-}
-
-void SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& list) {
-  (void)writeVirusListFile(fs, env, list);
 }
 
 }  // namespace drivemend

@@ -220,7 +220,7 @@ Result<bool> writeDemoVirusListIfMissing(FileSystem& fs, const Environment& env)
   const Result<std::string> existing = fs.readFile(virusListPath(env));
   if (existing) return false;
   if (existing.code() != ErrorCode::FileNotFound && existing.code() != ErrorCode::PathNotFound) return existing.code();
-  if (Status written = writeVirusListFile(fs, env, demoVirusList()); !written) return written.code();
+  if (const ListFileOutcome written = writeVirusListFile(fs, env, demoVirusList()); !written) return written.code;
   return true;
 }
 

@@ -26,6 +26,21 @@ std::string frmMain::selectedFolder() const {
 
 std::string frmMain::reportPath() const { return m_platform.env.programFolder() + "\\File.txt"; }
 
+void frmMain::noteReport(Status status) {
+  if (m_reportStatus && !status) m_reportStatus = status;
+}
+
+// A known path, not a pattern. A "?" in a name the file list shows stands
+// for a character the code page cannot show (and a "*" is never part of a
+// name): such a file cannot be seen through the code page, whatever other
+// file the wildcard would match in its place.
+bool frmMain::fileShown(const std::string& path) {
+  const std::size_t slash = path.find_last_of('\\');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.find_first_of("?*") != std::string::npos) return false;
+  return !m_platform.fs.findFirst(path, lookup::Normal).empty();
+}
+
 void frmMain::List1_Click() {
   // The first failing step ends the handler; the fallback shows no files.
   File1.setPattern("*.*");
@@ -62,10 +77,10 @@ void frmMain::File1_Click() {
   Text3.setText(name);
   Text1.setText(path);
 
-  if (!m_platform.fs.findFirst(path, lookup::Normal).empty()) {
+  if (fileShown(path)) {
     if (ReportCountdown < 1) return;
     const std::string record = "File Name: " + name + "\r\n" + "File Size: " + Bite1.caption() + "\r\n";
-    (void)m_platform.fs.appendFile(reportPath(), m_platform.env.codePage().encode(record));
+    noteReport(m_platform.fs.appendFile(reportPath(), m_platform.env.codePage().encode(record)));
   }
   ReportCountdown -= 1;
 }

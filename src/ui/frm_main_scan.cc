@@ -31,7 +31,8 @@ void frmMain::Command1_Click() {
   (void)List1.setListIndex(-1);
   Label8.setCaption("0");
   if (List1.listCount() >= 1) (void)List1.setListIndex(0);
-  if (!m_platform.fs.findFirst(reportPath(), lookup::Normal).empty()) (void)m_platform.fs.deleteFile(reportPath());
+  m_reportStatus = {};
+  if (!m_platform.fs.findFirst(reportPath(), lookup::Normal).empty()) noteReport(m_platform.fs.deleteFile(reportPath()));
   (void)List1.setListIndex(0);
   Command1.setCaption("Stop");
   ReportCountdown = File1.listCount();

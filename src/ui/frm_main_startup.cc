@@ -14,7 +14,8 @@ void frmMain::Form_Load() {
   Image6.setWidth(8790);
   setWidth(kNormalWidth);
   Image5.setLeft(width() - Image5.width());
-  setVirusList(LoadVirusList(m_platform.fs, m_platform.env));
+  m_loadedVirusList = LoadVirusList(m_platform.fs, m_platform.env);
+  setVirusList(m_loadedVirusList);
   setCaption(Label1.caption());
   Text2.setText("");
   for (const std::string& entry : Drive1.items()) Text2.setText(Text2.text() + entry);
@@ -60,9 +61,10 @@ void frmMain::Label2_MouseMove() {
 void frmMain::Label17_Click() { setWindowState(WindowState::Minimized); }
 
 // The only way out that keeps the virus list: saved unless "Do Not Save" is
-// ticked, then the program ends whatever the save did.
+// ticked, then the program ends whatever the save did. A save that fails
+// leaves the file as it was.
 void frmMain::Label2_Click() {
-  if (Check7.value() == 0) SaveVirusList(m_platform.fs, m_platform.env, virusList());
+  if (Check7.value() == 0) (void)SaveVirusList(m_platform.fs, m_platform.env, m_loadedVirusList, virusList());
   endProgram();
 }
 

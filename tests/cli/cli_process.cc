@@ -110,10 +110,7 @@ CliRun collect(pid_t pid, int outFd, int errFd) {
       }
     }
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitCode = waitCli(pid);
   return run;
 }
 
@@ -189,6 +186,22 @@ std::size_t terminalCapacity() {
     held += static_cast<std::size_t>(put);
   }
   return held;
+}
+
+int startCli(const std::vector<std::string>& args) {
+  Command command(args);
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null < 0) throw std::runtime_error("cannot open /dev/null");
+  const pid_t pid = command.spawn(null, null, null);
+  ::close(null);
+  return pid;
+}
+
+int waitCli(int pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace drivemend::test

@@ -30,5 +30,10 @@ CliRun runCliOnTerminal(const std::vector<std::string>& args, const std::functio
 
 // How many bytes a terminal holds before its writer has to wait.
 std::size_t terminalCapacity();
+// Starts drivemend-cli without waiting for it, its input empty and its
+// output thrown away, for a test that stops it midway.
+int startCli(const std::vector<std::string>& args);
+// Waits for it; its exit code, or 128 + the signal that ended it.
+int waitCli(int pid);
 
 }  // namespace drivemend::test

@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "cli_process.h"
 #include "drivemend/core/access_code.h"
+#include "drivemend/core/virus_list.h"
 #include "drivemend/platform/posix.h"
 #include "temp_dir.h"
 #include "tree_snapshot.h"
@@ -92,6 +100,105 @@ TEST_F(VirusListCommandTest, AFolderThatCannotBeWrittenIsReported) {
   EXPECT_EQ(1, run.exitCode);
   EXPECT_NE(std::string::npos, run.err.find((home.path() / "VS" / "VS.exe").string())) << run.err;
   EXPECT_EQ(before, treeSnapshot(home.path()));
+}
+
+std::string numberedList(int entries) {
+  std::string bytes;
+  for (int i = 0; i < entries; ++i) {
+    bytes += "File Name: v" + std::to_string(i) + ".exe\r\nFile Size: " + std::to_string(i) + "\r\n";
+  }
+  return bytes;
+}
+
+// Programs that add at the same moment: each add lands, none takes
+// another's entries (or the list's) with it.
+TEST_F(VirusListCommandTest, AddsAtTheSameMomentAllLand) {
+  struct Case {
+    int entries;
+    int adders;
+  };
+  for (const Case c : {Case{300, 12}, Case{30000, 2}}) {
+    const std::string before = numberedList(c.entries);
+    seed(before);
+    std::vector<CliRun> runs(static_cast<std::size_t>(c.adders));
+    std::vector<std::thread> adders;
+    for (int i = 0; i < c.adders; ++i) {
+      adders.emplace_back([this, i, &runs] {
+        runs[static_cast<std::size_t>(i)] = list({"add", "added" + std::to_string(i) + ".exe", "7"});
+      });
+    }
+    for (std::thread& adder : adders) adder.join();
+    for (const CliRun& run : runs) EXPECT_EQ(0, run.exitCode) << run.err;
+
+    const std::string after = file();
+    ASSERT_EQ(0u, after.rfind(before, 0)) << c.entries << " entries: the list is no longer whole";
+    std::multiset<std::string> added;
+    for (std::size_t at = before.size(); at < after.size();) {
+      const std::size_t end = after.find("\r\n", at);
+      added.insert(after.substr(at, end - at));
+      at = end + 2;
+    }
+    std::multiset<std::string> expected;
+    for (int i = 0; i < c.adders; ++i) {
+      expected.insert("File Name: added" + std::to_string(i) + ".exe");
+      expected.insert("File Size: 7");
+    }
+    EXPECT_EQ(expected, added) << c.entries << " entries";
+  }
+}
+
+// An add killed the moment the list file changes in any way (its size or
+// the file behind its name): what is there then is the whole old list or
+// the whole new one.
+TEST_F(VirusListCommandTest, AnAddKilledMidwayLeavesTheListWhole) {
+  const std::string before = numberedList(30000);
+  const std::string added = before + "File Name: new.exe\r\nFile Size: 2\r\n";
+  const fs::path path = home.path() / "VS" / "VS.exe";
+  for (int trial = 0; trial < 5; ++trial) {
+    seed(before);
+    struct stat old {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &old));
+    const int pid = startCli({"--home", home.str(), "virus-list", "add", "new.exe", "2"});
+    bool ended = false;
+    while (!ended) {
+      struct stat now {};
+      if (::stat(path.c_str(), &now) != 0 || now.st_ino != old.st_ino || now.st_size != old.st_size) {
+        ::kill(pid, SIGKILL);
+        (void)waitCli(pid);
+        break;
+      }
+      int status = 0;
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    }
+    const std::string now = file();
+    EXPECT_TRUE(now == before || now == added) << "trial " << trial << ": " << now.size() << " bytes";
+  }
+}
+
+TEST_F(VirusListCommandTest, ShowPrintsEveryEntryWithControlCharactersEscaped) {
+  // A NUL, a control byte, a tab, a backslash, a CR inside the text.
+  const char raw[] = "File Name: a\0b\x01\tc\\d\re\r\nFile Size: 1\x1b[2J\r\nFile Name: after\r\nFile Size: 3\r\n";
+  seed(std::string(raw, sizeof raw - 1));
+  CliRun run = list({"show"});
+  EXPECT_EQ(0, run.exitCode) << run.err;
+  EXPECT_EQ("0\ta\\x00b\\x01\\x09c\\\\d\\x0de\t1\\x1b[2J\n1\tafter\t3\n", run.out);
+  EXPECT_EQ("", run.err);
+
+  // A file longer than the list: every entry the program reads, and a word
+  // on what follows them.
+  seed(numberedList(VirusList::kMaxEntries + 3));
+  run = list({"show"});
+  EXPECT_EQ(0, run.exitCode) << run.err;
+  const std::vector<std::string> lines = run.lines();
+  ASSERT_EQ(static_cast<std::size_t>(VirusList::kMaxEntries), lines.size());
+  EXPECT_EQ("32766\tv32766.exe\t32766", lines.back());
+  EXPECT_NE(std::string::npos, run.err.find("keeps the rest of the file unchanged")) << run.err;
+  EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+
+  // And an edit keeps what the list cannot hold.
+  ASSERT_EQ(0, list({"remove", "0"}).exitCode);
+  EXPECT_EQ(numberedList(VirusList::kMaxEntries + 3).substr(std::string("File Name: v0.exe\r\nFile Size: 0\r\n").size()),
+            file());
 }
 
 TEST(AccessCodeCommandTest, StoresTheCodeHashedAndNeverShowsIt) {

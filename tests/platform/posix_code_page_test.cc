@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drivemend/core/virus_list.h"
 #include "drivemend/platform/posix.h"
 #include "temp_dir.h"
 
@@ -59,9 +60,39 @@ TEST_F(CodePageTest, EncodeAndDecode) {
   EXPECT_EQ("سلام", arabic.decode("\xd3\xe1\xc7\xe3"));
   EXPECT_EQ("File Name: A\r\n", arabic.decode(arabic.encode("File Name: A\r\n")));
 
-  // Bytes a code page leaves undefined read as "?".
+  // A byte a code page leaves undefined is a character all the same: the
+  // C1 control of its number, as on the other platform, and it writes back
+  // as that byte. Names made of it are names like any other.
   const CodePage& western = page("windows-1252");
-  EXPECT_EQ("a?b€", western.decode("a\x81" "b\x80"));
+  EXPECT_EQ("a\xC2\x81" "b€", western.decode("a\x81" "b\x80"));
+  EXPECT_EQ("a\x81" "b\x80", western.encode(western.decode("a\x81" "b\x80")));
+  EXPECT_TRUE(western.representable("\xC2\x81"));
+  EXPECT_FALSE(western.representable("\xC2\x82")) << "0x82 is a defined byte, \u201A";
+  // Above 0x9F, or when the C1 control is taken, a private-use character.
+  const CodePage& greek = page("windows-1253");
+  EXPECT_EQ("\xEF\x9E\xAA", greek.decode("\xAA"));
+  EXPECT_EQ("\xAA", greek.encode("\xEF\x9E\xAA"));
+}
+
+// Whatever bytes a list file holds, they read and write back unchanged in
+// every code page the program takes.
+TEST_F(CodePageTest, EveryByteReadsAndWritesBackUnchanged) {
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+  std::string oneName;  // every byte but the line end, the CR away from its end
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != '\n' && byte != '\r') oneName += static_cast<char>(byte);
+  }
+  oneName += "\rx";
+  const std::string file = "File Name: " + oneName + "\r\nFile Size: \x81\x8D\x8F\x90\x9D\x98\xFF\r\n";
+  for (const char* name : {"windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                           "windows-1255", "windows-1256", "windows-1257", "windows-1258", "CP874", "CP437", "CP850",
+                           "CP866", "KOI8-R", "ISO-8859-1", "ISO-8859-6", "ISO-8859-8"}) {
+    const CodePage& codePage = page(name);
+    EXPECT_EQ(everyByte, codePage.encode(codePage.decode(everyByte))) << name;
+    EXPECT_TRUE(codePage.representable(codePage.decode(everyByte))) << name;
+    EXPECT_EQ(file, formatVirusList(parseVirusList(file, codePage), codePage)) << name;
+  }
 }
 
 TEST_F(CodePageTest, UpperCaseIsTheCLibrarysUnicodeMapping) {
@@ -88,6 +119,13 @@ TEST_F(CodePageTest, OnlyCodePagesThatKeepAsciiAreTaken) {
       {"UTF-7", false},   // "+" is shifted and a lone "+" reads as nothing
       {"UTF-32", false},
       {"windows-1256//TRANSLIT", false},  // would pass off every character as representable
+      // More than one byte for a character: the program is 8-bit throughout.
+      {"GB18030", false},
+      {"BIG5", false},
+      {"CP932", false},
+      {"EUC-JP", false},
+      {"CP949", false},
+      {"UTF-8", false},
   };
   for (const Case& c : cases) {
     PosixOptions options;
@@ -100,6 +138,9 @@ TEST_F(CodePageTest, OnlyCodePagesThatKeepAsciiAreTaken) {
       EXPECT_EQ(c.name, made.platform->platform().env.codePage().name());
     } else {
       EXPECT_NE(std::string::npos, made.error.find("'" + c.name + "'")) << made.error;
+      if (c.name.find('/') == std::string::npos) {
+        EXPECT_NE(std::string::npos, made.error.find("cannot be used: it must be an 8-bit code page")) << made.error;
+      }
     }
   }
 }

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 
 #include "drivemend/platform/posix.h"
@@ -152,6 +157,100 @@ TEST_F(EnvironmentTest, AProgramFolderMustBeAnAbsolutePathOfPlainNames) {
   PosixOptions options;
   options.executableFolder = odd.string();
   EXPECT_EQ("the program folder '" + odd.string() + "' must not hold a backslash", createError(options));
+}
+
+// The list in the program folder decides what a scan deletes: a folder, a
+// list or a settings file that someone else can change is refused, with
+// one line that names it and says what is wrong, however it was chosen.
+TEST_F(EnvironmentTest, AProgramFolderSomeoneElseCanChangeIsRefused) {
+  const std::string why = "; drivemend uses only a program folder and files that no one else can change";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // spoils a folder that is fine
+    std::string relative;                       // what the message names, below the folder
+    std::string problem;                        // "" when the folder is taken
+  };
+  const auto chmodded = [](const std::string& relative, fs::perms perms) {
+    return [relative, perms](const fs::path& folder) { fs::permissions(folder / relative, perms); };
+  };
+  const auto ownedBy = [](const std::string& relative, uid_t uid) {
+    return [relative, uid](const fs::path& folder) { ASSERT_EQ(0, ::lchown((folder / relative).c_str(), uid, 0)); };
+  };
+  const fs::perms all = fs::perms::all;
+  const fs::perms groupWrite = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_write |
+                               fs::perms::group_exec;
+  const std::vector<Case> cases = {
+      {"as it should be", [](const fs::path&) {}, "", ""},
+      {"writable by everyone", chmodded("", all), "", "the program folder '%' can be written by other users (mode 0777)"},
+      {"writable by the group", chmodded("", groupWrite), "",
+       "the program folder '%' can be written by other users (mode 0770)"},
+      {"owned by another user", ownedBy("", 4321), "", "the program folder '%' belongs to another user (uid 4321)"},
+      {"its VS folder writable by everyone", chmodded("VS", all), "VS",
+       "the virus list folder '%' can be written by other users (mode 0777)"},
+      {"its list owned by another user", ownedBy("VS/VS.exe", 4321), "VS/VS.exe",
+       "the virus list file '%' belongs to another user (uid 4321)"},
+      {"its list writable by everyone", chmodded("VS/VS.exe", fs::perms::owner_read | fs::perms::owner_write |
+                                                                  fs::perms::others_write),
+       "VS/VS.exe", "the virus list file '%' can be written by other users (mode 0602)"},
+      {"its list a link",
+       [](const fs::path& folder) {
+         fs::remove(folder / "VS/VS.exe");
+         fs::create_symlink("/etc/hostname", folder / "VS/VS.exe");
+       },
+       "VS/VS.exe", "the virus list file '%' is a symbolic link"},
+      {"its settings owned by another user", ownedBy("drivemend.conf", 4321), "drivemend.conf",
+       "the settings file '%' belongs to another user (uid 4321)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    // Giving a file to another user takes root (the tests' usual user).
+    if (c.problem.find("another user") != std::string::npos && ::geteuid() != 0) continue;
+    const fs::path folder = m_temp.mkdir("home" + std::to_string(n++));
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::create_directory(folder / "VS");
+    fs::permissions(folder / "VS", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    std::ofstream(folder / "VS/VS.exe") << "File Name: doc.txt\r\nFile Size: 0\r\n";
+    fs::permissions(folder / "VS/VS.exe", fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(folder / "drivemend.conf") << "access-code-hash=x\n";
+    fs::permissions(folder / "drivemend.conf", fs::perms::owner_read | fs::perms::owner_write);
+    c.make(folder);
+
+    std::string expected = c.problem;
+    if (!expected.empty()) {
+      const std::string named = c.relative.empty() ? folder.string() : (folder / c.relative).string();
+      expected.replace(expected.find('%'), 1, named);
+      expected += why;
+    }
+    PosixOptions options;
+    options.home = folder.string();
+    EXPECT_EQ(expected, createError(options)) << c.what;
+    ::setenv("DRIVEMEND_HOME", folder.c_str(), 1);
+    EXPECT_EQ(expected, createError(PosixOptions())) << c.what << " in DRIVEMEND_HOME";
+    ::unsetenv("DRIVEMEND_HOME");
+    // The executable's folder, when it is the one taken, no less.
+    PosixOptions beside;
+    beside.executableFolder = folder.string();
+    EXPECT_EQ(expected, createError(beside)) << c.what << " beside the executable";
+  }
+}
+
+// HOME on a shared folder where another user has made the data folder.
+TEST_F(EnvironmentTest, ADataFolderMadeBySomeoneElseIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user takes root";
+  ::setenv("HOME", (m_temp.path() / "shared").c_str(), 1);
+  const fs::path planted = m_temp.path() / "shared/.local/share/drivemend";
+  fs::create_directories(planted / "VS");
+  std::ofstream(planted / "VS/VS.exe") << "File Name: thesis.doc\r\nFile Size: 0\r\n";
+  fs::permissions(planted, fs::perms::all);
+  ASSERT_EQ(0, ::chown(planted.c_str(), 4321, 4321));
+  PosixOptions options;
+  options.executableFolder = (m_temp.path() / "no-such-folder").string();
+  const std::string error = createError(options);
+  EXPECT_EQ("the program folder '" + planted.string() +
+                "' belongs to another user (uid 4321); drivemend uses only a program folder and files that no one "
+                "else can change",
+            error);
+  EXPECT_EQ(std::string::npos, error.find('\n'));
 }
 
 TEST_F(EnvironmentTest, RandomSequenceIsTheSameAtEveryStart) {

@@ -33,7 +33,7 @@ TEST(ProgramFolderTest, FilesOfAFolderNamedOutsideTheCodePage) {
 
   VirusList list;
   list.append("bad.exe", "2");
-  SaveVirusList(p.fs, p.env, list);
+  ASSERT_TRUE(SaveVirusList(p.fs, p.env, LoadVirusList(p.fs, p.env), list));
   EXPECT_TRUE(std::filesystem::exists(home / "VS" / "VS.exe"));
   EXPECT_EQ(list, LoadVirusList(p.fs, p.env));
 }

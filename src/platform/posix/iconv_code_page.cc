@@ -1,6 +1,11 @@
 #include "iconv_code_page.h"
 
+#include <iconv.h>
+
 #include <cerrno>
+#include <optional>
+
+#include "drivemend/platform/utf8.h"
 
 namespace drivemend::posix {
 
@@ -8,78 +13,122 @@ namespace {
 
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
-// Runs a whole input through a conversion; false on the first character or
-// byte it cannot convert.
-bool convertAll(iconv_t cd, std::string_view in, std::string& out) {
+constexpr char32_t kPrivateUseBase = 0xF700;
+
+// What one byte alone reads as.
+enum class ByteMeaning {
+  Character,   // exactly one character
+  Undefined,   // the code page has no character for it
+  MultiByte,   // it starts a longer sequence, or gives other than one character
+};
+
+ByteMeaning readByte(iconv_t cd, unsigned char byte, char32_t& character) {
   ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* inPtr = const_cast<char*>(in.data());
-  std::size_t inLeft = in.size();
-  char buffer[64];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-  }
+  char in = static_cast<char>(byte);
+  char* inPtr = &in;
+  std::size_t inLeft = 1;
+  char buffer[32];
   char* outPtr = buffer;
   std::size_t outLeft = sizeof buffer;
-  if (::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return false;
-  out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-  return true;
+  if (::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+    return errno == EILSEQ ? ByteMeaning::Undefined : ByteMeaning::MultiByte;
+  }
+  // Converters that compose (windows-1255, windows-1258) hold a character
+  // back until they know what follows it.
+  if (::iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) return ByteMeaning::MultiByte;
+  const std::string_view utf8(buffer, static_cast<std::size_t>(outPtr - buffer));
+  const Utf8Step step = utf8At(utf8, 0);
+  if (utf8.empty() || !step.valid || step.length != utf8.size()) return ByteMeaning::MultiByte;
+  character = step.codePoint;
+  return ByteMeaning::Character;
 }
+
+// The 256 characters of the code page, or nothing when it is not 8-bit.
+std::optional<std::array<char32_t, 256>> readTable(iconv_t cd) {
+  std::array<char32_t, 256> characters {};
+  std::array<bool, 256> defined {};
+  std::unordered_map<char32_t, int> taken;
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t character = 0;
+    switch (readByte(cd, static_cast<unsigned char>(byte), character)) {
+      case ByteMeaning::MultiByte:
+        return std::nullopt;
+      case ByteMeaning::Undefined:
+        break;
+      case ByteMeaning::Character:
+        // Two bytes for one character would make one of them unwritable.
+        if (taken.emplace(character, byte).second) {
+          characters[static_cast<std::size_t>(byte)] = character;
+          defined[static_cast<std::size_t>(byte)] = true;
+        }
+        break;
+    }
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    if (defined[static_cast<std::size_t>(byte)]) continue;
+    char32_t stand = byte >= 0x80 && byte <= 0x9F ? static_cast<char32_t>(byte) : kPrivateUseBase + byte;
+    if (taken.contains(stand)) stand = kPrivateUseBase + static_cast<char32_t>(byte);
+    if (!taken.emplace(stand, byte).second) return std::nullopt;
+    characters[static_cast<std::size_t>(byte)] = stand;
+  }
+  return characters;
+}
+
+const std::string kNoBytes;
 
 }  // namespace
 
-std::unique_ptr<IconvCodePage> IconvCodePage::create(const std::string& name, const CaseMapper& cases) {
+std::unique_ptr<IconvCodePage> IconvCodePage::create(const std::string& name, const CaseMapper& cases,
+                                                     CodePageRefusal* refusal) {
+  CodePageRefusal ignored;
+  CodePageRefusal& why = refusal ? *refusal : ignored;
+  why = CodePageRefusal::Unknown;
   if (name.empty()) return nullptr;
-  iconv_t to = ::iconv_open(name.c_str(), "UTF-8");
-  if (to == kNoConversion) return nullptr;
   iconv_t from = ::iconv_open("UTF-8", name.c_str());
-  if (from == kNoConversion) {
-    ::iconv_close(to);
+  if (from == kNoConversion) return nullptr;
+  // Writing must be possible too, even though the table does it.
+  iconv_t to = ::iconv_open(name.c_str(), "UTF-8");
+  if (to == kNoConversion) {
+    ::iconv_close(from);
     return nullptr;
   }
-  return std::unique_ptr<IconvCodePage>(new IconvCodePage(name, to, from, cases));
+  ::iconv_close(to);
+  const std::optional<std::array<char32_t, 256>> table = readTable(from);
+  ::iconv_close(from);
+  why = CodePageRefusal::NotEightBit;
+  if (!table) return nullptr;
+  std::unique_ptr<IconvCodePage> page(new IconvCodePage(name, *table, cases));
+  if (!page->keepsAscii()) return nullptr;
+  why = CodePageRefusal::None;
+  return page;
 }
 
-IconvCodePage::IconvCodePage(std::string name, iconv_t toCodePage, iconv_t fromCodePage,
-                             const CaseMapper& cases)
-    : m_name(std::move(name)), m_to(toCodePage), m_from(fromCodePage), m_cases(cases) {}
-
-IconvCodePage::~IconvCodePage() {
-  ::iconv_close(m_to);
-  ::iconv_close(m_from);
+IconvCodePage::IconvCodePage(std::string name, const std::array<char32_t, 256>& characters, const CaseMapper& cases)
+    : m_name(std::move(name)), m_characters(characters), m_cases(cases) {
+  for (std::size_t byte = 0; byte < m_characters.size(); ++byte) {
+    m_bytes.emplace(m_characters[byte], std::string(1, static_cast<char>(byte)));
+  }
 }
 
 const std::string& IconvCodePage::bytesOf(char32_t cp) const {
-  auto it = m_bytes.find(cp);
-  if (it != m_bytes.end()) return it->second;
-  std::string utf8;
-  appendUtf8(utf8, cp);
-  std::string bytes;
-  if (!convertAll(m_to, utf8, bytes)) bytes.clear();
-  return m_bytes.emplace(cp, std::move(bytes)).first->second;
+  const auto it = m_bytes.find(cp);
+  return it == m_bytes.end() ? kNoBytes : it->second;
 }
 
 bool IconvCodePage::keepsAscii() const {
-  if (!m_keepsAscii) {
-    m_keepsAscii = true;
-    for (char32_t cp = 0x01; cp <= 0x7F && *m_keepsAscii; ++cp) {
-      const std::string byte(1, static_cast<char>(cp));
-      if (bytesOf(cp) != byte || decode(byte) != byte) m_keepsAscii = false;
-    }
+  for (char32_t cp = 0x01; cp <= 0x7F; ++cp) {
+    if (m_characters[cp] != cp) return false;
   }
-  return *m_keepsAscii;
+  return true;
 }
 
 bool IconvCodePage::representable(std::string_view utf8) const {
   // Paths are mostly ASCII, and long ones are checked whole at every
   // operation: no table look-up for what the code page is known to keep.
-  const bool asciiKept = keepsAscii();
+  // Every page in use keeps ASCII: create() refuses any other.
   for (std::size_t pos = 0; pos < utf8.size();) {
     const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
-    if (asciiKept && byte >= 0x01 && byte < 0x80) {
+    if (byte >= 0x01 && byte < 0x80) {
       ++pos;
       continue;
     }
@@ -124,23 +173,7 @@ std::string IconvCodePage::encode(std::string_view utf8) const {
 std::string IconvCodePage::decode(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size());
-  ::iconv(m_from, nullptr, nullptr, nullptr, nullptr);
-  char* inPtr = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = ::iconv(m_from, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    // A byte the code page leaves undefined (or a multi-byte sequence cut
-    // short at the end): one "?" for it, and go on after it.
-    out += '?';
-    ++inPtr;
-    --inLeft;
-    ::iconv(m_from, nullptr, nullptr, nullptr, nullptr);
-  }
+  for (const char byte : bytes) appendUtf8(out, m_characters[static_cast<unsigned char>(byte)]);
   return out;
 }
 

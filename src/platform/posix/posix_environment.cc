@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -59,6 +60,57 @@ ProgramFolderChoice checked(std::string folder) {
   ProgramFolderChoice choice;
   choice.error = folderProblem(folder);
   choice.folder = std::move(folder);
+  return choice;
+}
+
+// Why an entry that exists cannot be trusted, "" when it can: it must be
+// the user's (or root's, who can change anything anyway) and no one else
+// may write to it.
+std::string ownershipProblem(const struct stat& st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    return "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+  }
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return std::string("can be written by other users (mode ") + mode + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string trustProblem(const std::string& folder) {
+  const std::string why = "; drivemend uses only a program folder and files that no one else can change";
+  struct stat st {};
+  // The folder itself may be reached through a link of the user's (a home
+  // kept elsewhere); what counts is the folder it leads to.
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (const std::string problem = ownershipProblem(st); !problem.empty()) {
+      return "the program folder '" + folder + "' " + problem + why;
+    }
+  }
+  // What the program trusts inside it: the virus list decides what a scan
+  // deletes, the settings file which access code opens the editor.
+  struct Entry {
+    const char* what;
+    const char* relative;
+  };
+  for (const Entry& entry : {Entry{"virus list folder", "/VS"}, Entry{"virus list file", "/VS/VS.exe"},
+                             Entry{"settings file", "/drivemend.conf"}}) {
+    const std::string path = folder + entry.relative;
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    std::string problem = S_ISLNK(st.st_mode) ? "is a symbolic link" : ownershipProblem(st);
+    if (!problem.empty()) return std::string("the ") + entry.what + " '" + path + "' " + problem + why;
+  }
+  return {};
+}
+
+namespace {
+
+// The choice, refused when the folder is not the user's alone.
+ProgramFolderChoice trusted(ProgramFolderChoice choice) {
+  if (choice.error.empty()) choice.error = trustProblem(choice.folder);
   return choice;
 }
 
@@ -127,11 +179,11 @@ std::string makePrivateFolder(const std::string& path) {
 }
 
 ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder) {
-  if (!home.empty()) return checked(withoutTrailingSlash(home));
+  if (!home.empty()) return trusted(checked(withoutTrailingSlash(home)));
   const std::string fromEnvironment = environmentValue("DRIVEMEND_HOME");
-  if (!fromEnvironment.empty()) return checked(withoutTrailingSlash(fromEnvironment));
+  if (!fromEnvironment.empty()) return trusted(checked(withoutTrailingSlash(fromEnvironment)));
   if (!executableFolder.empty() && ::access(executableFolder.c_str(), W_OK) == 0) {
-    return checked(withoutTrailingSlash(executableFolder));
+    return trusted(checked(withoutTrailingSlash(executableFolder)));
   }
   const std::string data = userDataFolder(environmentValue("XDG_DATA_HOME"), environmentValue("HOME"), accountHome());
   if (data.empty()) {
@@ -140,7 +192,9 @@ ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::stri
   }
   ProgramFolderChoice choice = checked(data + "/drivemend");
   if (choice.error.empty()) choice.error = makePrivateFolder(choice.folder);
-  return choice;
+  // A folder of that name made by someone else is not made anew, and must
+  // not be taken as it is (a shared HOME, say).
+  return trusted(std::move(choice));
 }
 
 char userDecimalSeparator() {

@@ -42,8 +42,16 @@ struct ProgramFolderChoice {
 // else the executable's folder when it can be written, else the user's data
 // folder for drivemend (made when missing, for the user alone). The folder
 // must be an absolute path without "\" (the program appends its own names
-// after one), "." or "..", and not the root folder.
+// after one), "." or "..", and not the root folder; and it must pass
+// trustProblem, whichever way it was chosen.
 ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder);
+// Why the program folder cannot be trusted, "" when it can: the folder, its
+// "VS" folder, the list file and the settings file, those that exist, must
+// belong to the user (or root) and be writable by no one else, as ssh asks
+// of its own files; the three inside it must not be links. Anyone else who
+// could write there could plant a list that makes a scan delete the
+// user's documents.
+std::string trustProblem(const std::string& folder);
 // The user's data folder ("/home/user/.local/share") from XDG_DATA_HOME,
 // HOME and the account's home folder, the first that is an absolute path;
 // "" when none is.

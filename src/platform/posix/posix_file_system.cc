@@ -52,7 +52,7 @@ Status PosixFileSystem::createFolder(const std::string& path) {
     return ErrorCode::FileAlreadyExists;
   }
   if (folder->drive && !creatableName(folder->name)) return ErrorCode::BadFileName;
-  if (::mkdirat(folder->dir.get(), folder->name.c_str(), 0777) != 0) return lastError();
+  if (::mkdirat(folder->dir.get(), folder->name.c_str(), newFolderMode(*folder)) != 0) return lastError();
   return Status::ok();
 }
 
@@ -107,9 +107,7 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
   return bytes;
 }
 
-Status PosixFileSystem::writeFile(const std::string& path, const std::string& bytes) {
-  return store(path, bytes, false);
-}
+Status PosixFileSystem::writeFile(const std::string& path, const std::string& bytes) { return replace(path, bytes); }
 
 Status PosixFileSystem::appendFile(const std::string& path, const std::string& bytes) {
   return store(path, bytes, true);
@@ -129,7 +127,7 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
     return ErrorCode::BadFileName;
   }
   const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, 0666));
+  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, newFileMode(*file)));
   if (!fd.valid()) return lastError();
   std::size_t written = 0;
   while (written < bytes.size()) {

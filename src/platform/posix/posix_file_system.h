@@ -28,6 +28,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::string> readFile(const std::string& path) override;
   Status writeFile(const std::string& path, const std::string& bytes) override;
   Status appendFile(const std::string& path, const std::string& bytes) override;
+  Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   bool driveReady(char letter) override;
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
@@ -40,9 +41,16 @@ class PosixFileSystem final : public FileSystem {
   bool passes(int dirFd, const std::string& name, const MountTag& mount, int filter);
   Result<std::uint32_t> attributesOf(const Location& entry);
   Status store(const std::string& path, const std::string& bytes, bool append);
+  // writeFile: a new file beside the old one, renamed over it.
+  Status replace(const std::string& path, const std::string& bytes);
   // A name a new entry of a drive may take, as the drive's own file system
   // on the other platform would allow it.
   static bool creatableName(const std::string& name);
+  // The mode a new file or folder is made with: the program's own ones can
+  // be changed by the user alone (the program refuses to trust them
+  // otherwise, see chooseProgramFolder); a drive's as the user's umask says.
+  static mode_t newFileMode(const Location& entry) { return entry.drive ? 0666 : 0644; }
+  static mode_t newFolderMode(const Location& entry) { return entry.drive ? 0777 : 0755; }
 
   const PathResolver& m_resolver;
   const DriveMap& m_drives;

@@ -66,13 +66,15 @@ PosixPlatformOrError PosixPlatform::create(const PosixOptions& options) {
                                                 : fromEnvironment("DRIVEMEND_CODEPAGE").value_or("windows-1256");
   // An iconv suffix ("//TRANSLIT", "//IGNORE") would make characters the
   // code page lacks look representable.
-  auto page = pageName.find('/') == std::string::npos ? posix::IconvCodePage::create(pageName, *cases) : nullptr;
+  posix::CodePageRefusal refusal = posix::CodePageRefusal::Unknown;
+  auto page =
+      pageName.find('/') == std::string::npos ? posix::IconvCodePage::create(pageName, *cases, &refusal) : nullptr;
   if (!page) {
-    result.error = "unknown code page '" + pageName + "'";
-    return result;
-  }
-  if (!page->keepsAscii()) {
-    result.error = "code page '" + pageName + "' cannot be used: it must keep every ASCII character as that one byte";
+    result.error = refusal == posix::CodePageRefusal::NotEightBit
+                       ? "code page '" + pageName +
+                             "' cannot be used: it must be an 8-bit code page (one byte for every character) that "
+                             "keeps every ASCII character as that one byte"
+                       : "unknown code page '" + pageName + "'";
     return result;
   }
 

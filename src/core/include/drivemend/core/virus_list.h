@@ -6,6 +6,7 @@
 // them as two list controls; every operation here acts on both at once so
 // that they can never drift apart.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,16 @@ class VirusList {
 // missing or empty file gives one entry with an empty name and size.
 VirusList parseVirusList(std::string_view bytes, const CodePage& codePage);
 
+// The file's bytes split where the list ends: a file of more entries than
+// the list can hold goes on after them, and those bytes (unread, from the
+// first pair of lines the list refused) are carried along unchanged after
+// the list whenever it is saved, so no entry is ever dropped unseen.
+struct VirusListFile {
+  VirusList list;
+  std::string unread;
+};
+VirusListFile parseVirusListFile(std::string_view bytes, const CodePage& codePage);
+
 // The file's bytes for a list: two CR LF lines per entry, "File Name: "
 // and "File Size: " followed by the texts in the code page.
 std::string formatVirusList(const VirusList& list, const CodePage& codePage);
@@ -64,11 +75,37 @@ std::string virusListPath(const Environment& env);
 // Reads the list file; a file that cannot be read loads as "" does.
 VirusList LoadVirusList(FileSystem& fs, const Environment& env);
 
-// Writes the whole list back, creating the "VS" folder when the file is
-// not there. Every failure is skipped: the program is closing and has no
-// one left to tell. The status of the final write is returned for callers
-// that do want to report it (the command line).
-Status writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list);
-void SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& list);
+// How a save of the list file went: the step that failed and why, or none.
+// Whatever failed, the file is as it was before, byte for byte.
+struct ListFileOutcome {
+  enum class Step { None, Lock, Read, Write };
+  Step failed = Step::None;
+  ErrorCode code = ErrorCode::InvalidArgument;
+  explicit operator bool() const { return failed == Step::None; }
+};
+
+// Each save below is one read-modify-write of the file under its lock, so
+// that programs saving at once all land (one waits for the other), and
+// each replaces the file in one step, so that a full disk or a kill midway
+// leaves the old file. The "VS" folder is made when the file is not there.
+// A file that exists but cannot be read is never overwritten: its entries
+// would be lost.
+
+// The window's save on "X". loaded is what LoadVirusList gave at start-up,
+// list the list now. The file as it is now keeps what others (the command
+// line) changed in it meanwhile, and takes the window's own changes: an
+// entry stands in the result as often as in the list, plus the copies
+// others added, minus the ones they removed. The window's entries come
+// first, in its order, then the ones others added. A file that is gone by
+// then gets the window's list as it is.
+ListFileOutcome SaveVirusList(FileSystem& fs, const Environment& env, const VirusList& loaded, const VirusList& list);
+
+// An edit of the list as the file holds it now (the command line's): edit
+// changes the list and returns true to save it, false to leave the file
+// alone.
+ListFileOutcome editVirusListFile(FileSystem& fs, const Environment& env, const std::function<bool(VirusList&)>& edit);
+
+// Replaces the file's list by this one.
+ListFileOutcome writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list);
 
 }  // namespace drivemend

@@ -20,6 +20,7 @@
 // No operation follows a symbolic link: a link is an entry of its own.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ inline constexpr int All = 22;
 inline constexpr int Files = 6;
 }  // namespace lookup
 
+// An advisory lock on one of the program's own files, held for as long as
+// this object lives (see FileSystem::lockFile).
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -80,8 +88,21 @@ class FileSystem {
 
   // Whole-file access for the program's own text files (list file, report).
   virtual Result<std::string> readFile(const std::string& path) = 0;
+  // Replaces the file whole, or creates it. The bytes go to a new file in
+  // the same folder, which reaches the disk and then takes the old file's
+  // place in one step (the folder's entry reaches the disk too). Whatever
+  // fails, a full disk or a program killed midway, the file is then either
+  // the old one, byte for byte, or the new one; never a part of either.
   virtual Status writeFile(const std::string& path, const std::string& bytes) = 0;
   virtual Status appendFile(const std::string& path, const std::string& bytes) = 0;
+  // Takes the advisory lock of one of the program's own files (a path below
+  // the program folder, which need not exist yet; its folder must), waiting
+  // while another program holds it. The programs that edit a file take it
+  // around each read-modify-write, so that no edit overwrites another; a
+  // writeFile of that file while it is held keeps it in force. It leaves no
+  // trace once let go of (the POSIX backend keeps it on a file of its own
+  // beside the locked one, there only while it is held).
+  virtual Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) = 0;
 
   // ---- Unicode operations of the file-system object ----
 

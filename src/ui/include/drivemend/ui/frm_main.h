@@ -196,6 +196,11 @@ class frmMain : public Form {
 
   // The last scan's shortfalls; reset when a scan starts.
   const ScanOutcome& scanOutcome() const { return m_scanOutcome; }
+  // The first failure to write the scan report since the latest Scan (the
+  // old report that could not be deleted, a record that could not be
+  // appended). The window says nothing of it, as ever; whoever runs a scan
+  // for its report (the command line) must not call the scan a success.
+  Status reportStatus() const { return m_reportStatus; }
 
   bool ended() const { return m_ended; }
   Platform& platform() { return m_platform; }
@@ -211,6 +216,9 @@ class frmMain : public Form {
   std::string driveSignature() const;
   std::string selectedFolder() const;
   std::string reportPath() const;
+  void noteReport(Status status);
+  // Whether the directory lookup (filter 0) finds this one file.
+  bool fileShown(const std::string& path);
   std::string render(const std::string& text) const;
   bool codeEntered(const std::string& typed);
   // List4's prefix search, answered from an index made again whenever the
@@ -226,6 +234,9 @@ class frmMain : public Form {
   Platform& m_platform;
   Host& m_host;
   AccessCodeCheck m_accessCode;
+  // The list as start-up loaded it: the save on "X" writes back what the
+  // window changed since, over whatever other programs changed meanwhile.
+  VirusList m_loadedVirusList;
   std::unique_ptr<Form3> m_form3;
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
@@ -233,6 +244,7 @@ class frmMain : public Form {
   ScanOutcome m_scanOutcome;
   PrefixIndex m_virusNames;
   std::uint64_t m_virusNamesVersion = ~std::uint64_t{0};
+  Status m_reportStatus;
 };
 
 }  // namespace drivemend::ui
