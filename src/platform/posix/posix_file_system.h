@@ -29,6 +29,7 @@ class PosixFileSystem final : public FileSystem {
   Status writeFile(const std::string& path, const std::string& bytes) override;
   Status appendFile(const std::string& path, const std::string& bytes) override;
   bool driveReady(char letter) override;
+  void release() override;
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
 

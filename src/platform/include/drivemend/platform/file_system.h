@@ -83,6 +83,11 @@ class FileSystem {
   virtual Status writeFile(const std::string& path, const std::string& bytes) = 0;
   virtual Status appendFile(const std::string& path, const std::string& bytes) = 0;
 
+  // Lets go of whatever the file system keeps open between operations to
+  // answer them quickly (folders of a drive), so that an idle program never
+  // keeps a drive busy. The window's drive poll calls it every second.
+  virtual void release() {}
+
   // ---- Unicode operations of the file-system object ----
 
   // True when the drive of that letter exists and its folder can be opened.
