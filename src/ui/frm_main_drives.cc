@@ -56,6 +56,9 @@ void frmMain::restoreDriveSelection(int previous) {
 }
 
 void frmMain::Timer2_Timer() {
+  // Between the poll's ticks the program may be idle: nothing it held open
+  // to work quickly may keep a drive from being taken out.
+  m_platform.fs.release();
   Drive1.refresh();
   // Text2 keeps the signature as the code page shows it; compare like with
   // like, or a label outside the code page would rebuild the panel forever.

@@ -41,6 +41,7 @@ class FaultyFileSystem : public FileSystem {
   Status writeFile(const std::string& path, const std::string& bytes) override;
   Status appendFile(const std::string& path, const std::string& bytes) override;
   bool driveReady(char letter) override;
+  void release() override { m_inner.release(); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
 

@@ -78,7 +78,20 @@ std::optional<std::string> PathResolver::findEntry(int dirFd, std::string_view w
   const std::string exact(wanted);
   struct stat st {};
   if (::fstatat(dirFd, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
-  for (const std::string& name : folderNames(dirFd)) {
+  // Another spelling, or no such name: from the folder's names as last
+  // listed while they are current, since a scan asks again for every name
+  // it has just deleted.
+  const FolderCache::NameIndex* index =
+      m_cache.names(dirFd, [this](std::string_view name) { return m_cases.upper(name); }, folderNames);
+  if (!index) {
+    for (const std::string& name : folderNames(dirFd)) {
+      if (usableName(name, rules) && m_cases.equalIgnoringCase(name, wanted)) return name;
+    }
+    return std::nullopt;
+  }
+  const auto spellings = index->find(m_cases.upper(wanted));
+  if (spellings == index->end()) return std::nullopt;
+  for (const std::string& name : spellings->second) {
     if (usableName(name, rules) && m_cases.equalIgnoringCase(name, wanted)) return name;
   }
   return std::nullopt;
@@ -113,50 +126,79 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
                                              NameRules rules) const {
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return ErrorCode::PathNotFound;
-  UniqueFd dir(::open(drive->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return ErrorCode::DiskNotReady;
-  EntryStat root;
-  if (!statEntry(dir.get(), "", root)) return ErrorCode::DiskNotReady;
-
-  Location location;
-  location.drive = drive->letter;
-  location.path = std::string(1, drive->letter) + ":";
-  location.mount = root.mount;
-  if (names.empty()) {
-    location.st = root.st;
-    location.exists = true;
-    location.path += "\\";
-    location.dir = std::move(dir);
-    return location;
-  }
-
-  const std::string& last = names.back();
   // Every name is looked at before anything is walked: a name the rules
   // refuse is a bad name wherever it stands.
   for (const std::string& name : names) {
     if (!acceptableName(name, rules)) return ErrorCode::BadFileName;
   }
-  if (Status walked = walkFolders(dir, names, names.size() - 1, rules, root.mount, location.path); !walked) {
-    return walked.code();
+
+  // The folder that holds the entry, or one a level or two above it, may be
+  // held from the operations just before: a scan works through one folder,
+  // a tree removal goes down and up one level at a time.
+  const char tag = rules == NameRules::CodePage ? 'C' : 'U';
+  const std::size_t count = names.empty() ? 0 : names.size() - 1;
+  std::optional<FolderCache::Held> start;
+  std::size_t from = 0;
+  for (std::size_t up = 0; up <= 2 && up <= count && !start; ++up) {
+    const std::string key = folderKey(tag, drive->letter, names, count - up);
+    start = m_cache.find(key);
+    if (!start && up == 0) start = m_cache.findThroughChild(key);
+    if (start) from = count - up;
   }
+  if (!start) {
+    UniqueFd root(::open(drive->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root.valid()) return ErrorCode::DiskNotReady;
+    EntryStat rootStat;
+    if (!statEntry(root.get(), "", rootStat)) return ErrorCode::DiskNotReady;
+    start = FolderCache::Held{std::make_shared<UniqueFd>(std::move(root)), std::string(1, drive->letter) + ":",
+                              rootStat.mount};
+    m_cache.hold(folderKey(tag, drive->letter, names, 0), *start);
+  }
+
+  Location location;
+  location.drive = drive->letter;
+  location.mount = start->driveMount;
+  location.path = start->shown;
+  if (names.empty()) {
+    EntryStat root;
+    if (!statEntry(start->dir->get(), "", root)) return ErrorCode::DiskNotReady;
+    location.st = root.st;
+    location.exists = true;
+    location.path += "\\";
+    location.dir = SharedFd(start->dir);
+    return location;
+  }
+
+  SharedFd dir(start->dir);
+  if (from < count) {
+    UniqueFd walking(::fcntl(start->dir->get(), F_DUPFD_CLOEXEC, 0));
+    if (!walking.valid()) return lastError();
+    if (Status walked = walkFolders(walking, names, from, count, rules, start->driveMount, location.path); !walked) {
+      return walked.code();
+    }
+    auto held = std::make_shared<UniqueFd>(std::move(walking));
+    m_cache.hold(folderKey(tag, drive->letter, names, count), {held, location.path, start->driveMount});
+    dir = SharedFd(held);
+  }
+  const std::string& last = names.back();
   const std::optional<std::string> found = findEntry(dir.get(), last, rules);
   location.name = found ? *found : last;
   EntryStat entry;
   location.exists = found && statEntry(dir.get(), location.name, entry);
   if (location.exists) {
     location.st = entry.st;
-    location.foreign = onOtherMount(entry, root.mount);
+    location.foreign = onOtherMount(entry, start->driveMount);
   }
   location.path += "\\" + location.name;
   location.dir = std::move(dir);
   return location;
 }
 
-Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t count,
-                                 NameRules rules, const MountTag& mount, std::string& shown) const {
+Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
+                                 std::size_t count, NameRules rules, const MountTag& mount, std::string& shown) const {
   // Names the kernel walks in one go: well below what one path may hold.
   constexpr std::size_t kWalkBytes = 3000;
-  std::size_t next = 0;
+  std::size_t next = first;
   while (next < count) {
     std::size_t end = next;
     for (std::size_t bytes = 0; end < count && (end == next || bytes + 1 + names[end].size() <= kWalkBytes); ++end) {
@@ -310,15 +352,16 @@ std::vector<std::string> folderNames(int dirFd) {
   // In name order, as the original platform's own file system keeps its
   // folders (upper case first compared), rather than in whatever order this
   // one hands them out: every listing then comes out the same on every run.
-  const auto key = [](const std::string& name) {
+  // Each name is upper-cased once, not at every comparison.
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-  };
-  std::sort(names.begin(), names.end(), [&key](const std::string& a, const std::string& b) {
-    const std::string ka = key(a), kb = key(b);
-    return ka != kb ? ka < kb : a < b;
-  });
+    keyed.emplace_back(std::move(upper), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
   return names;
 }
 

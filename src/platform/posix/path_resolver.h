@@ -33,6 +33,7 @@
 #include "drive_map.h"
 #include "drivemend/platform/result.h"
 #include "entry_stat.h"
+#include "folder_cache.h"
 #include "iconv_code_page.h"
 #include "unicode_text.h"
 #include "unique_fd.h"
@@ -49,7 +50,7 @@ enum class NameRules {
 };
 
 struct Location {
-  UniqueFd dir;      // the folder that holds the entry (an O_PATH descriptor)
+  SharedFd dir;      // the folder that holds the entry (an O_PATH descriptor)
   std::string name;  // the entry's name as stored; "" when the path names dir itself
   bool exists = false;
   struct stat st {};  // the entry itself, never a link's target (when it exists)
@@ -90,12 +91,22 @@ class PathResolver {
 
   const IconvCodePage& codePage() const { return m_codePage; }
 
+  // What the program itself did in a folder of a drive, so that what the
+  // resolver holds of it stays current (see folder_cache.h).
+  void removedName(int dirFd, const std::string& name) const { m_cache.removedName(dirFd, name); }
+  void addedName(int dirFd, const std::string& name) const { m_cache.addedName(dirFd, name); }
+  void changedEntry(int dirFd, const std::string& name) const { m_cache.changedEntry(dirFd, name); }
+  void movedFolder() const { m_cache.forgetAll(); }
+  // Lets go of every folder held open, so that nothing keeps a drive busy
+  // while the program is idle.
+  void release() const { m_cache.forgetAll(); }
+
  private:
   Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules) const;
   // Walks from dir down through names[0, count), all folders, adding each
   // name as stored to shown. Refuses a link and another mount on the way.
-  Status walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t count, NameRules rules,
-                     const MountTag& mount, std::string& shown) const;
+  Status walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t first, std::size_t count,
+                     NameRules rules, const MountTag& mount, std::string& shown) const;
   // One folder further, resolving the name as the rules say.
   Status stepInto(UniqueFd& dir, const std::string& wanted, NameRules rules, const MountTag& mount,
                   std::string& shown) const;
@@ -110,6 +121,7 @@ class PathResolver {
   // Whether the kernel takes many names in one walk (openat2); learnt at
   // the first try.
   mutable bool m_kernelWalk = true;
+  mutable FolderCache m_cache;
 };
 
 // An open folder from a location naming one, for reading its entries. A

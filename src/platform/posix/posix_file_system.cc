@@ -39,6 +39,7 @@ Status PosixFileSystem::deleteFile(const std::string& path) {
   if (!attributes) return attributes.code();
   if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
   if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) return lastError();
+  m_resolver.removedName(file->dir.get(), file->name);
   return Status::ok();
 }
 
@@ -53,6 +54,7 @@ Status PosixFileSystem::createFolder(const std::string& path) {
   }
   if (folder->drive && !creatableName(folder->name)) return ErrorCode::BadFileName;
   if (::mkdirat(folder->dir.get(), folder->name.c_str(), newFolderMode(*folder)) != 0) return lastError();
+  m_resolver.addedName(folder->dir.get(), folder->name);
   return Status::ok();
 }
 
@@ -62,6 +64,7 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
   if (folder->isRoot() || folder->foreign) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
   if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
+  m_resolver.removedName(folder->dir.get(), folder->name);
   return Status::ok();
 }
 
@@ -77,7 +80,9 @@ Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t att
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   if (entry->foreign) return ErrorCode::PermissionDenied;
-  return m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
+  const Status written = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
+  if (written && entry->drive && S_ISDIR(entry->st.st_mode)) m_resolver.changedEntry(entry->dir.get(), entry->name);
+  return written;
 }
 
 Result<std::int64_t> PosixFileSystem::fileLength(const std::string& path) {
@@ -141,6 +146,8 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   return Status::ok();
 }
 
+void PosixFileSystem::release() { m_resolver.release(); }
+
 bool PosixFileSystem::driveReady(char letter) {
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return false;
@@ -183,6 +190,8 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
   if (to->isRoot() || to->exists) return ErrorCode::FileAlreadyExists;
   if (!creatableName(to->name)) return ErrorCode::BadFileName;
 
+  // Whatever is held below any folder may lead elsewhere after a move.
+  m_resolver.movedFolder();
   if (::renameat2(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str(), RENAME_NOREPLACE) == 0) {
     return Status::ok();
   }

@@ -30,6 +30,7 @@ class PosixFileSystem final : public FileSystem {
   Status appendFile(const std::string& path, const std::string& bytes) override;
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   bool driveReady(char letter) override;
+  void release() override;
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
 

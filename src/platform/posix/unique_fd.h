@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 namespace drivemend::posix {
@@ -34,6 +35,21 @@ class UniqueFd {
 
  private:
   int m_fd = -1;
+};
+
+// A descriptor that one location owns alone or shares with the folders the
+// resolver holds open; it closes with the last of them.
+class SharedFd {
+ public:
+  SharedFd() = default;
+  SharedFd(UniqueFd&& fd) : m_fd(std::make_shared<UniqueFd>(std::move(fd))) {}  // NOLINT: implicit on purpose
+  explicit SharedFd(std::shared_ptr<UniqueFd> fd) : m_fd(std::move(fd)) {}
+
+  int get() const { return m_fd ? m_fd->get() : -1; }
+  bool valid() const { return m_fd && m_fd->valid(); }
+
+ private:
+  std::shared_ptr<UniqueFd> m_fd;
 };
 
 }  // namespace drivemend::posix

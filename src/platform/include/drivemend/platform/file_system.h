@@ -104,6 +104,11 @@ class FileSystem {
   // beside the locked one, there only while it is held).
   virtual Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) = 0;
 
+  // Lets go of whatever the file system keeps open between operations to
+  // answer them quickly (folders of a drive), so that an idle program never
+  // keeps a drive busy. The window's drive poll calls it every second.
+  virtual void release() {}
+
   // ---- Unicode operations of the file-system object ----
 
   // True when the drive of that letter exists and its folder can be opened.
