@@ -183,12 +183,21 @@ Status makeDemoDrive(const std::string& hostFolder) {
   Fd root(::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!root.valid()) return fromErrno();
 
+  // The demo's own platform writes nothing of the program's, but it needs
+  // a program folder it can trust: a private empty one, gone afterwards.
+  // (The drive's folder cannot serve: a FUSE stick's folders are writable
+  // by everyone.)
+  char homeTemplate[] = "/tmp/drivemend-demo-home-XXXXXX";
+  const char* home = ::mkdtemp(homeTemplate);
+  if (!home) return fromErrno();
+  struct RemoveHome {
+    std::string path;
+    ~RemoveHome() { ::rmdir(path.c_str()); }
+  } removeHome{home};
   PosixOptions options;
   options.driveTable = std::string(1, kLetter) + "=" + hostFolder + ",removable";
-  // The demo's own platform writes nothing of the program's; pointing its
-  // program folder at the drive keeps it from creating one anywhere.
-  options.home = hostFolder;
-  options.executableFolder = hostFolder;
+  options.home = home;
+  options.executableFolder = home;
   options.codePage = "windows-1256";
   PosixPlatformOrError made = PosixPlatform::create(options);
   if (!made) return ErrorCode::InvalidArgument;

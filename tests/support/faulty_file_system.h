@@ -39,6 +39,7 @@ class FaultyFileSystem : public FileSystem {
   Result<std::int64_t> fileLength(const std::string& path) override;
   Result<std::string> readFile(const std::string& path) override;
   Status writeFile(const std::string& path, const std::string& bytes) override;
+  Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override { return m_inner.lockFile(path); }
   Status appendFile(const std::string& path, const std::string& bytes) override;
   bool driveReady(char letter) override;
   void release() override { m_inner.release(); }

@@ -27,6 +27,7 @@ class ForwardingFileSystem : public FileSystem {
   Status writeFile(const std::string& p, const std::string& b) override { return m_real.writeFile(p, b); }
   Status appendFile(const std::string& p, const std::string& b) override { return m_real.appendFile(p, b); }
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& p) override { return m_real.lockFile(p); }
+  void release() override { m_real.release(); }
   bool driveReady(char l) override { return m_real.driveReady(l); }
   Result<std::vector<std::string>> subFolders(const std::string& f) override { return m_real.subFolders(f); }
   Status moveFolder(const std::string& s, const std::string& d) override { return m_real.moveFolder(s, d); }

@@ -28,7 +28,7 @@ namespace {
 // program folder shows no trace of it between edits.
 class PosixFileLock final : public FileLock {
  public:
-  PosixFileLock(UniqueFd dir, std::string name, UniqueFd fd)
+  PosixFileLock(SharedFd dir, std::string name, UniqueFd fd)
       : m_dir(std::move(dir)), m_name(std::move(name)), m_fd(std::move(fd)) {}
   ~PosixFileLock() override {
     // Whoever waits on this file finds it gone once they get it, and tries
@@ -37,7 +37,7 @@ class PosixFileLock final : public FileLock {
   }
 
  private:
-  UniqueFd m_dir;
+  SharedFd m_dir;
   std::string m_name;
   UniqueFd m_fd;  // closed last, which lets go of the lock
 };
@@ -78,11 +78,13 @@ Status PosixFileSystem::replace(const std::string& path, const std::string& byte
   Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->isRoot()) return ErrorCode::PathFileAccessError;
+  // Another file system's entry bound into place is never written.
+  if (file->foreign) return ErrorCode::PermissionDenied;
   std::uint32_t oldAttributes = 0;
   if (file->exists) {
     // A link or a folder in the file's place is no file to replace.
     if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
-    Result<std::uint32_t> attributes = readDosAttributes(file->dir.get(), file->name, file->st);
+    Result<std::uint32_t> attributes = m_attributes.read(file->dir.get(), file->name, file->st, file->mount);
     if (!attributes) return attributes.code();
     if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
     oldAttributes = *attributes;
@@ -116,8 +118,8 @@ Status PosixFileSystem::replace(const std::string& path, const std::string& byte
     if (::geteuid() == 0) (void)::fchown(fd.get(), file->st.st_uid, file->st.st_gid);
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0) {
-      const std::uint32_t now = readDosAttributes(dir, temporary, st).valueOr(oldAttributes);
-      if (now != oldAttributes) (void)writeDosAttributes(dir, temporary, st, oldAttributes);
+      const std::uint32_t now = m_attributes.read(dir, temporary, st, file->mount).valueOr(oldAttributes);
+      if (now != oldAttributes) (void)m_attributes.write(dir, temporary, st, file->mount, oldAttributes);
     }
   }
   // The data must be on the disk before the name points at it, or a power
