@@ -82,18 +82,20 @@ int runScan(Context& context) {
   summary.complete = outcome.completed;
   summary.notChanged = outcome.notChanged;
   summary.notRenamed = outcome.notRenamed;
+  summary.notWhole = outcome.notWhole;
   const std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
   std::fputs(out.c_str(), stdout);
   if (outcome.driveWentAway) return context.fail("drive " + drive + " went away during the scan", exit_code::Failed);
   if (!outcome.completed) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
-  if (!summary.notRenamed.empty()) std::fputs(notRenamedLines(summary).c_str(), stderr);
+  const bool shortOfMoves = !summary.notRenamed.empty() || !summary.notWhole.empty();
+  if (shortOfMoves) std::fputs(notRenamedLines(summary).c_str(), stderr);
   // The drive is repaired all the same; what is missing is the report.
   if (const Status report = f.reportStatus(); !report) {
     return context.fail("the scan report " + session.form().platform().env.programFolder() +
                             "/File.txt could not be written: " + errorText(report.code()),
                         exit_code::Failed);
   }
-  return summary.notRenamed.empty() ? exit_code::Ok : exit_code::Failed;
+  return shortOfMoves ? exit_code::Failed : exit_code::Ok;
 }
 
 }  // namespace drivemend::cli

@@ -128,7 +128,8 @@ std::string summaryJson(const ScanSummary& summary) {
   std::string out = "{\"changed\":" + number(summary.changed) + ",\"viruses\":" + number(summary.viruses) +
                     ",\"renamed\":" + number(summary.renamed);
   if (summary.complete)
-    out += ",\"notChanged\":" + jsonList(summary.notChanged) + ",\"notRenamed\":" + jsonList(summary.notRenamed);
+    out += ",\"notChanged\":" + jsonList(summary.notChanged) + ",\"notRenamed\":" + jsonList(summary.notRenamed) +
+           ",\"notWhole\":" + jsonList(summary.notWhole);
   out += ",\"renamedFolders\":[";
   for (std::size_t i = 0; i < summary.renamedFolders.size(); ++i) {
     if (i > 0) out += ",";
@@ -142,6 +143,7 @@ std::string summaryJson(const ScanSummary& summary) {
 std::string notRenamedLines(const ScanSummary& summary) {
   std::string out;
   for (const std::string& path : summary.notRenamed) out += "not renamed: " + oneField(path) + "\n";
+  for (const std::string& path : summary.notWhole) out += "not whole after the move: " + oneField(path) + "\n";
   return out;
 }
 

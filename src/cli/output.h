@@ -42,6 +42,7 @@ struct ScanSummary {
   bool complete = true;
   std::vector<std::string> notChanged;
   std::vector<std::string> notRenamed;
+  std::vector<std::string> notWhole;
 };
 
 // "changed: N", "viruses: N", "renamed: N", "not changed: N" (when the scan
@@ -51,7 +52,9 @@ std::string summaryLines(const ScanSummary& summary);
 // "notRenamed":[PATH...],"renamedFolders":[{"old":...,"new":...}]}; the two
 // lists only when the scan ran to its end.
 std::string summaryJson(const ScanSummary& summary);
-// "not renamed: PATH" per folder whose move failed, for the error stream.
+// "not renamed: PATH" per folder whose move failed and "not whole after
+// the move: NEWPATH" per folder that lost entries in its move, for the
+// error stream.
 std::string notRenamedLines(const ScanSummary& summary);
 
 }  // namespace drivemend::cli

@@ -213,6 +213,12 @@ void frmMain::Label16_Change() {
     // folder only ever gets a new name beside itself, never a new parent.
     moved = parentOf(target) == parentOf(item) ? m_platform.fs.moveFolder(item, target) : Status(ErrorCode::BadFileName);
   }
+  // A folder that did move but came out emptier than it went in is a
+  // repair to own up to: its row stays, and it is listed as not whole.
+  if (!moved && moved.code() == ErrorCode::DeviceIoError && isFolderOf(target, folderHolding(target))) {
+    m_scanOutcome.notWhole.push_back(target);
+    moved = Status::ok();
+  }
   if (!moved) {
     auto& failed = m_scanOutcome.notRenamed;
     if (std::find(failed.begin(), failed.end(), item) == failed.end()) failed.push_back(item);

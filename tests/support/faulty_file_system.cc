@@ -74,7 +74,11 @@ Result<std::vector<std::string>> FaultyFileSystem::subFolders(const std::string&
 Status FaultyFileSystem::moveFolder(const std::string& source, const std::string& destination) {
   if (failing(source)) return ErrorCode::DeviceIoError;
   if (refuseMoves.count(source)) return ErrorCode::PermissionDenied;
-  return m_inner.moveFolder(source, destination);
+  const Status moved = m_inner.moveFolder(source, destination);
+  if (!moved || !loseInMoves.count(source)) return moved;
+  const std::string lost = m_inner.findFirst(destination + "\\*", lookup::Files);
+  if (!lost.empty()) (void)m_inner.deleteFile(destination + "\\" + lost);
+  return ErrorCode::DeviceIoError;
 }
 
 }  // namespace drivemend::test

@@ -20,6 +20,9 @@ class FaultyFileSystem : public FileSystem {
   // move is refused, as for an entry the user may not change.
   std::set<std::string> refuseAttributes;
   std::set<std::string> refuseMoves;
+  // Folders that lose their first file in the move, as some file systems
+  // lose a folder's entries in a rename; the move then reports the loss.
+  std::set<std::string> loseInMoves;
   // Paths whose deletion is refused, as for a file in use.
   std::set<std::string> refuseDeletes;
   // Called with the path of each operation on a drive (the pattern of a

@@ -195,6 +195,27 @@ TEST(ScanShortfallTest, AFailedMoveLeavesNoRowAndIsListed) {
   }
 }
 
+TEST(ScanShortfallTest, AFolderThatLosesEntriesInItsMoveKeepsItsRowAndIsListedAsNotWhole) {
+  Window w;
+  TestMachine& m = w.machine;
+  m.folder('E', "Фото", attr::Hidden);
+  m.file('E', "Фото/a.jpg", "a");
+  m.file('E', "Фото/b.jpg", "b");
+  w.faults.loseInMoves.insert("E:\\Фото");
+  frmMain& f = w.load();
+  Rows rows;
+  captureRows(w, rows);
+  w.scan();
+  ASSERT_TRUE(rows.shown);
+  ASSERT_EQ(std::vector<std::string>{"E:\\Фото"}, rows.oldPaths);
+  ASSERT_EQ(1u, f.scanOutcome().notWhole.size());
+  const std::string moved = f.scanOutcome().notWhole.front();
+  EXPECT_EQ(std::vector<std::string>{moved}, rows.newPaths);
+  EXPECT_EQ(0u, moved.rfind("E:\\____ Dador ", 0)) << moved;
+  EXPECT_EQ("2", f.Label14.caption());
+  EXPECT_TRUE(f.scanOutcome().notRenamed.empty());
+}
+
 // The completion clicks the root's first file once more; deleted by then,
 // it is no folder to repair and no row.
 TEST(ScanShortfallTest, ADeletedRootShortcutClickedAgainGetsNoRow) {

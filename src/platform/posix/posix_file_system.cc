@@ -192,8 +192,20 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
 
   // Whatever is held below any folder may lead elsewhere after a move.
   m_resolver.movedFolder();
+  // Some file systems lose a folder's entries in a rename (fusefat brings
+  // the folder back empty): what it held is counted before and after, so
+  // that such a loss is told, never passed off as a repair.
+  const auto entryCount = [](int dirFd, const std::string& name) -> long {
+    UniqueFd fd(::openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return fd.valid() ? static_cast<long>(folderNames(fd.get()).size()) : -1;
+  };
+  const long before = entryCount(from->dir.get(), from->name);
+  const auto whole = [&]() -> Status {
+    const long after = entryCount(to->dir.get(), to->name);
+    return before >= 0 && after < before ? Status(ErrorCode::DeviceIoError) : Status::ok();
+  };
   if (::renameat2(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str(), RENAME_NOREPLACE) == 0) {
-    return Status::ok();
+    return whole();
   }
   if (errno != EINVAL && errno != ENOSYS) return lastError();
   // Some file systems (FUSE ones among them) do not take the no-replace
@@ -201,7 +213,7 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
   struct stat st {};
   if (::fstatat(to->dir.get(), to->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return ErrorCode::FileAlreadyExists;
   if (::renameat(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str()) != 0) return lastError();
-  return Status::ok();
+  return whole();
 }
 
 }  // namespace drivemend::posix

@@ -117,7 +117,9 @@ class FileSystem {
   // ones included, in name order. A folder whose name no path can hold (not
   // UTF-8, or with a "\") is left out.
   virtual Result<std::vector<std::string>> subFolders(const std::string& folder) = 0;
-  // Renames a folder (source and destination are full paths).
+  // Renames a folder (source and destination are full paths). DeviceIoError
+  // once the folder has moved means it holds fewer entries at its new name
+  // than it held before (a file system that loses them in a rename).
   virtual Status moveFolder(const std::string& source, const std::string& destination) = 0;
 };
 

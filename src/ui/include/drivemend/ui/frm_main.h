@@ -39,6 +39,9 @@ struct ScanOutcome {
   std::vector<std::string> notChanged;
   // Folders whose move to a new name failed; they keep their old names.
   std::vector<std::string> notRenamed;
+  // Folders that moved to their new names (these paths) but hold fewer
+  // entries there than before: the file system lost some in the move.
+  std::vector<std::string> notWhole;
   // The completion ran to its end.
   bool completed = false;
   // The drive's folder disappeared or could no longer be read: the scan
