@@ -4,7 +4,8 @@
 # (cmake/mingw-w64-x86_64.cmake):
 #   - libsodium, static, from its Debian source package (apt-get source),
 #     with Debian's patches;
-#   - GoogleTest and GoogleMock from /usr/src/googletest.
+#   - GoogleTest and GoogleMock from /usr/src/googletest;
+#   - Google Benchmark, static, from its Debian source package.
 # It does nothing when the sysroot was built from the same versions by the
 # same recipe (the stamp file in it says which); anything else builds it
 # anew from scratch. The sysroot is build/windows-sysroot, or
@@ -22,14 +23,21 @@ scripts/setup.sh --windows
 
 # What the sysroot is made of: the sources' versions, the compiler's, and
 # this recipe with the toolchain file it builds GoogleTest with.
-sodium_dsc=$(apt-get source --print-uris -qq libsodium | awk '$2 ~ /^libsodium_.*\.dsc$/ { print $2; exit }')
-if [ -z "$sodium_dsc" ]; then
-  echo "windows-deps.sh: apt-get finds no libsodium source package (no deb-src entry?)" >&2
-  exit 1
-fi
-sodium_version=${sodium_dsc#libsodium_}
-sodium_version=${sodium_version%.dsc}
+# The version of a source package that apt-get source would fetch.
+source_version() {
+  local dsc
+  dsc=$(apt-get source --print-uris -qq "$1" | awk -v p="$1" '$2 ~ "^" p "_.*\\.dsc$" { print $2; exit }')
+  if [ -z "$dsc" ]; then
+    echo "windows-deps.sh: apt-get finds no source package $1 (no deb-src entry?)" >&2
+    return 1
+  fi
+  dsc=${dsc#"$1"_}
+  echo "${dsc%.dsc}"
+}
+sodium_version=$(source_version libsodium)
+benchmark_version=$(source_version benchmark)
 stamp="libsodium $sodium_version
+benchmark $benchmark_version
 googletest $(dpkg-query -W -f='${Version}' googletest)
 compiler $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix) $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)
 recipe $(cat "$0" "$toolchain" | sha256sum | cut -d' ' -f1)"
@@ -65,7 +73,7 @@ step() {
 
 build_sodium() {
   cd "$work"
-  apt-get source -qq "libsodium=${sodium_version#*:}"
+  apt-get source -qq "libsodium=$sodium_version"
   cd libsodium-*/
   # Debian's tarball is the tagged tree, without a configure script.
   autoreconf -fi
@@ -85,7 +93,23 @@ build_googletest() {
   cmake --install "$work/googletest"
 }
 
+build_benchmark() {
+  cd "$work"
+  apt-get source -qq "benchmark=$benchmark_version"
+  # Debian's patches keep the version out of the Git tags, and its rules
+  # pass it in; so do we.
+  local upstream=${benchmark_version%-*}
+  cmake -S "$work"/benchmark-*/ -B "$work/benchmark" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$sysroot" -DGIT_VERSION="$upstream" \
+    -DBUILD_SHARED_LIBS=OFF -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_LTO=OFF \
+    -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_INSTALL_DOCS=OFF
+  cmake --build "$work/benchmark" -j"$jobs"
+  cmake --install "$work/benchmark"
+}
+
 step libsodium build_sodium
 step googletest build_googletest
+step benchmark build_benchmark
 printf '%s\n' "$stamp" >"$sysroot/drivemend-sysroot.stamp"
 echo "Windows sysroot ready: $sysroot"
