@@ -8,12 +8,14 @@
 #   - Google Benchmark, static, from its Debian source package.
 # It does nothing when the sysroot was built from the same versions by the
 # same recipe (the stamp file in it says which); anything else builds it
-# anew from scratch. The sysroot is build/windows-sysroot, or
-# DRIVEMEND_WINDOWS_SYSROOT; the sources and logs go to build/windows-deps.
+# anew from scratch. The sysroot is build/windows-sysroot, or the folder
+# DRIVEMEND_WINDOWS_SYSROOT names (the toolchain file reads it too); the
+# sources and logs go to build/windows-deps.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-sysroot=${DRIVEMEND_WINDOWS_SYSROOT:-$root/build/windows-sysroot}
+own_sysroot=$root/build/windows-sysroot
+sysroot=$(realpath -m "${DRIVEMEND_WINDOWS_SYSROOT:-$own_sysroot}")
 work=$root/build/windows-deps
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 host=x86_64-w64-mingw32
@@ -21,8 +23,6 @@ jobs=$(nproc)
 
 scripts/setup.sh --windows
 
-# What the sysroot is made of: the sources' versions, the compiler's, and
-# this recipe with the toolchain file it builds GoogleTest with.
 # The version of a source package that apt-get source would fetch.
 source_version() {
   local dsc
@@ -34,6 +34,8 @@ source_version() {
   dsc=${dsc#"$1"_}
   echo "${dsc%.dsc}"
 }
+# What the sysroot is made of: the sources' versions, the compiler's, and
+# this recipe with the toolchain file it builds the libraries with.
 sodium_version=$(source_version libsodium)
 benchmark_version=$(source_version benchmark)
 stamp="libsodium $sodium_version
@@ -46,9 +48,18 @@ if [ -f "$sysroot/drivemend-sysroot.stamp" ] && [ "$(cat "$sysroot/drivemend-sys
   exit 0
 fi
 
+# The sysroot is built anew from empty; a folder that this script did not
+# make is never emptied, whatever DRIVEMEND_WINDOWS_SYSROOT names.
+marker=.drivemend-sysroot
+if [ "$sysroot" != "$own_sysroot" ] && [ -d "$sysroot" ] && [ -n "$(ls -A "$sysroot")" ] &&
+  [ ! -e "$sysroot/$marker" ]; then
+  echo "windows-deps.sh: $sysroot holds files but is no sysroot of ours; not emptying it" >&2
+  exit 1
+fi
 echo "Building the Windows sysroot in $sysroot (logs in $work)"
 rm -rf "$sysroot" "$work"
 mkdir -p "$sysroot" "$work"
+touch "$sysroot/$marker"
 
 # Runs a step with its output in a log, shown only when the step fails.
 step() {
