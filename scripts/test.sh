@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test; then
 # builds the libraries, the command line and their tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs those tests, and
-# gives each fuzz target a short run on its seed corpus.
+# gives each fuzz target a short run on its seed corpus; last cross-builds
+# the Windows program and runs its tests under Wine (scripts/test-windows.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,3 +23,6 @@ cmake --preset "$sanitized"
 cmake --build "build/$sanitized"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir "build/$sanitized" --output-on-failure -j2
 scripts/fuzz.sh --preset "$sanitized" --seconds "${DRIVEMEND_FUZZ_SECONDS:-20}"
+
+# The same program cross-built for Windows, its tests run under Wine.
+scripts/test-windows.sh

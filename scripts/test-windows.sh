@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The Windows part of the test command: installs what the cross-build
+# needs, builds the target's libraries once (scripts/windows-deps.sh),
+# cross-builds drivemend for Windows with MinGW-w64 (the "windows" preset,
+# build/windows; "ci-windows" with warnings as errors when CI=true) and runs
+# its tests under Wine with the code page 1256 (scripts/wine-env.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=windows
+[ "${CI:-}" = "true" ] && preset=ci-windows
+
+started=$SECONDS
+scripts/setup.sh --windows
+scripts/windows-deps.sh
+cmake --preset "$preset"
+cmake --build "build/$preset"
+
+# One wineserver for the whole run, so tests started side by side share it
+# instead of racing to start their own; ended again however ctest ends.
+scripts/wine-env.sh --start
+trap 'scripts/wine-env.sh --stop' EXIT
+ctest --test-dir "build/$preset" --output-on-failure -j2
+echo "Windows build and tests: $((SECONDS - started)) s"
