@@ -21,12 +21,6 @@ namespace stdfs = std::filesystem;
 constexpr std::uint32_t kHS = attr::Hidden | attr::System;
 const std::string kBlanks20(20, ' ');
 
-void useVirusList(frmMain& f, std::vector<std::pair<std::string, std::string>> entries) {
-  VirusList list;
-  for (auto& [name, size] : entries) list.append(name, size);
-  f.setVirusList(list);
-}
-
 // The rows of the renamed-folders window as it was shown at the end, or as
 // they stand in it when it was not shown.
 struct Rows {

@@ -17,12 +17,6 @@ namespace stdfs = std::filesystem;
 constexpr std::uint32_t kHS = attr::Hidden | attr::System;
 const std::string kBlanks20(20, ' ');
 
-void useVirusList(frmMain& f, std::vector<std::pair<std::string, std::string>> entries) {
-  VirusList list;
-  for (auto& [name, size] : entries) list.append(name, size);
-  f.setVirusList(list);
-}
-
 int leadingNumber(const std::string& caption) { return std::atoi(caption.c_str()); }
 
 TEST(ScanTest, RepairsAnInfectedDrive) {

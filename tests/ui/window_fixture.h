@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drivemend/core/virus_list.h"
 #include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/timer_clock.h"
 #include "faulty_file_system.h"
@@ -57,5 +58,13 @@ class Window {
  private:
   Platform m_services;
 };
+
+// The window's virus list, as the list file would give it: name and size
+// text per entry.
+inline void useVirusList(ui::frmMain& f, std::vector<std::pair<std::string, std::string>> entries) {
+  VirusList list;
+  for (auto& [name, size] : entries) list.append(name, size);
+  f.setVirusList(list);
+}
 
 }  // namespace drivemend::test
