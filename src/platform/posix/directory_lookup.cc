@@ -35,6 +35,13 @@ bool PosixFileSystem::passes(int dirFd, const std::string& name, const MountTag&
   return passesFilter(attributes, filter);
 }
 
+bool PosixFileSystem::passesAt(const Location& entry, int filter) {
+  const std::uint32_t kind = S_ISDIR(entry.st.st_mode) ? attr::Directory : 0;
+  if (entry.foreign) return passesFilter(kind, filter);
+  const std::uint32_t attributes = m_attributes.read(entry.dir.get(), entry.name, entry.st, entry.mount).valueOr(kind);
+  return passesFilter(attributes, filter);
+}
+
 std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {
   m_matches.clear();
   m_next = 0;
@@ -71,6 +78,18 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   // A pattern ending in a separator lists its folder.
   if (mask.empty()) mask.push_back('*');
   if (mask == "." || mask == ".." || hasWildcards(folderPath)) return;
+
+  // One name: looked up where it stands, with what the look-up already
+  // knows of it, rather than through a listing of its folder. A scan asks
+  // this twice for every file.
+  const bool onDrive = folderPath.size() >= 2 && isDriveLetter(folderPath[0]) && folderPath[1] == ':';
+  if (onDrive && !hasWildcards(mask)) {
+    Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
+    if (entry && entry->exists && passesAt(*entry, filter)) {
+      m_matches.push_back(m_resolver.renderName(entry->name));
+    }
+    return;
+  }
 
   Result<Location> folder = m_resolver.locate(folderPath, NameRules::CodePage);
   if (!folder) return;

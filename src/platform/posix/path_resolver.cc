@@ -181,10 +181,16 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
     dir = SharedFd(held);
   }
   const std::string& last = names.back();
-  const std::optional<std::string> found = findEntry(dir.get(), last, rules);
-  location.name = found ? *found : last;
+  // Most names are asked for as they are stored: one look settles both
+  // the name and what it is.
   EntryStat entry;
-  location.exists = found && statEntry(dir.get(), location.name, entry);
+  location.name = last;
+  location.exists = statEntry(dir.get(), last, entry);
+  if (!location.exists) {
+    const std::optional<std::string> found = findEntry(dir.get(), last, rules);
+    if (found) location.name = *found;
+    location.exists = found && statEntry(dir.get(), location.name, entry);
+  }
   if (location.exists) {
     location.st = entry.st;
     location.foreign = onOtherMount(entry, start->driveMount);

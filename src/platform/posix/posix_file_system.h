@@ -40,6 +40,8 @@ class PosixFileSystem final : public FileSystem {
   // Whether the entry of a listed folder is there and its attributes pass
   // the filter.
   bool passes(int dirFd, const std::string& name, const MountTag& mount, int filter);
+  // The same for an entry already located (its status and mount known).
+  bool passesAt(const Location& entry, int filter);
   Result<std::uint32_t> attributesOf(const Location& entry);
   Status store(const std::string& path, const std::string& bytes, bool append);
   // writeFile: a new file beside the old one, renamed over it.
