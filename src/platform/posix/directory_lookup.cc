@@ -37,9 +37,7 @@ bool PosixFileSystem::passes(int dirFd, const std::string& name, const MountTag&
 
 bool PosixFileSystem::passesAt(const Location& entry, int filter) {
   const std::uint32_t kind = S_ISDIR(entry.st.st_mode) ? attr::Directory : 0;
-  if (entry.foreign) return passesFilter(kind, filter);
-  const std::uint32_t attributes = m_attributes.read(entry.dir.get(), entry.name, entry.st, entry.mount).valueOr(kind);
-  return passesFilter(attributes, filter);
+  return passesFilter(attributesOf(entry).valueOr(kind), filter);
 }
 
 std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {

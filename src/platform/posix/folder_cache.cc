@@ -109,7 +109,7 @@ FolderCache::Names* FolderCache::restamp(int dirFd) {
 
 void FolderCache::removedName(int dirFd, const std::string& name) {
   Names* names = restamp(dirFd);
-  if (!names || !m_upper) return;
+  if (!names) return;
   const auto it = names->byUpper.find(m_upper(name));
   if (it == names->byUpper.end()) return;
   auto& spellings = it->second;
@@ -119,7 +119,7 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
 
 void FolderCache::addedName(int dirFd, const std::string& name) {
   Names* names = restamp(dirFd);
-  if (!names || !m_upper) return;
+  if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
   names->byUpper[m_upper(name)].push_back(name);
@@ -142,9 +142,7 @@ void FolderCache::forgetAll() {
   m_names.clear();
 }
 
-const FolderCache::NameIndex* FolderCache::names(int dirFd, const std::function<std::string(std::string_view)>& upper,
-                                                 const std::function<std::vector<std::string>(int)>& list) {
-  m_upper = upper;
+const FolderCache::NameIndex* FolderCache::names(int dirFd) {
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return nullptr;
   auto known = std::find_if(m_names.begin(), m_names.end(), [&](const Names& n) { return sameFolder(n.stamp, *now); });
@@ -154,8 +152,8 @@ const FolderCache::NameIndex* FolderCache::names(int dirFd, const std::function<
   Names fresh;
   fresh.stamp = *now;
   fresh.since = Clock::now();
-  for (std::string& name : list(dirFd)) {
-    std::string key = upper(name);
+  for (std::string& name : m_list(dirFd)) {
+    std::string key = m_upper(name);
     fresh.byUpper[std::move(key)].push_back(std::move(name));
   }
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());

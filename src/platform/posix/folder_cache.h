@@ -33,6 +33,12 @@ namespace drivemend::posix {
 class FolderCache {
  public:
   using NameIndex = std::unordered_map<std::string, std::vector<std::string>>;
+  using Upper = std::function<std::string(std::string_view)>;
+  using Listing = std::function<std::vector<std::string>(int)>;
+
+  // upper: how a name is upper-cased for the name index; list: how a
+  // folder's names are read.
+  FolderCache(Upper upper, Listing list) : m_upper(std::move(upper)), m_list(std::move(list)) {}
   struct Held {
     std::shared_ptr<UniqueFd> dir;  // an O_PATH descriptor of the folder
     std::string shown;              // its path with the names as stored ("E:\Photos")
@@ -60,9 +66,7 @@ class FolderCache {
 
   // The names of the folder open as dirFd, each under its upper-case form,
   // in listing order; listed afresh when not known or no longer current.
-  // upper: how a name is upper-cased; list: how the folder is listed.
-  const NameIndex* names(int dirFd, const std::function<std::string(std::string_view)>& upper,
-                         const std::function<std::vector<std::string>(int)>& list);
+  const NameIndex* names(int dirFd);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -97,7 +101,8 @@ class FolderCache {
   std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;
   // The names of a few folders, by device and inode.
   std::vector<Names> m_names;
-  std::function<std::string(std::string_view)> m_upper;
+  Upper m_upper;
+  Listing m_list;
 };
 
 // The key of a folder: the rules' tag, the drive letter and the names as

@@ -45,7 +45,8 @@ PathResolver::PathResolver(const DriveMap& drives, const CaseMapper& cases, cons
       m_cases(cases),
       m_codePage(codePage),
       m_programFolder(std::move(programFolder)),
-      m_programNames(splitNames(m_programFolder)) {}
+      m_programNames(splitNames(m_programFolder)),
+      m_cache([this](std::string_view name) { return m_cases.upper(name); }, folderNames) {}
 
 bool PathResolver::usableName(std::string_view name, NameRules rules) const {
   if (name.find('\\') != std::string_view::npos || !isValidUtf8(name)) return false;
@@ -82,7 +83,7 @@ std::optional<std::string> PathResolver::findEntry(int dirFd, std::string_view w
   // listed while they are current, since a scan asks again for every name
   // it has just deleted.
   const FolderCache::NameIndex* index =
-      m_cache.names(dirFd, [this](std::string_view name) { return m_cases.upper(name); }, folderNames);
+      m_cache.names(dirFd);
   if (!index) {
     for (const std::string& name : folderNames(dirFd)) {
       if (usableName(name, rules) && m_cases.equalIgnoringCase(name, wanted)) return name;
