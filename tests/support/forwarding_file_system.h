@@ -31,6 +31,16 @@ class ForwardingFileSystem : public FileSystem {
   bool driveReady(char l) override { return m_real.driveReady(l); }
   Result<std::vector<std::string>> subFolders(const std::string& f) override { return m_real.subFolders(f); }
   Status moveFolder(const std::string& s, const std::string& d) override { return m_real.moveFolder(s, d); }
+  Result<EntryInfo> entryInfo(const std::string& p) override { return m_real.entryInfo(p); }
+  Status setEntryInfo(const std::string& p, std::uint32_t a, std::int64_t c, std::int64_t w,
+                      std::int64_t r) override {
+    return m_real.setEntryInfo(p, a, c, w, r);
+  }
+  Result<std::vector<NamedEntry>> listEntries(const std::string& f) override { return m_real.listEntries(f); }
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& p) override { return m_real.openFile(p); }
+  Result<std::unique_ptr<FileWriter>> createFile(const std::string& p) override { return m_real.createFile(p); }
+  Status makeFolder(const std::string& p) override { return m_real.makeFolder(p); }
+  Status moveEntry(const std::string& s, const std::string& d) override { return m_real.moveEntry(s, d); }
 
  protected:
   FileSystem& m_real;
