@@ -8,6 +8,7 @@
 #include "drive_argument.h"
 #include "drivemend/core/number_text.h"
 #include "output.h"
+#include "safety_net.h"
 #include "window_session.h"
 
 namespace drivemend::cli {
@@ -56,7 +57,17 @@ int runScan(Context& context) {
 
   PosixPlatform* posix = context.platform();
   if (!posix) return exit_code::Usage;
-  WindowSession session(posix->platform());
+  const bool dryRun = inv.has("--dry-run");
+  // A preview runs the very same scan against a layer that keeps every
+  // change in memory; a repair goes through the journal.
+  std::optional<PreviewRun> preview;
+  std::optional<RecordedRun> recorded;
+  if (dryRun) {
+    preview.emplace(posix->platform());
+  } else if (posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+    recorded.emplace(posix->platform(), "scan", *letter, inv.program, inv.command);
+  }
+  WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : posix->platform());
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
     case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);
@@ -70,6 +81,7 @@ int runScan(Context& context) {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });
   }
+  if (recorded) recorded->finish();
   const ui::ScanOutcome& outcome = f.scanOutcome();
 
   ScanSummary summary;
@@ -83,14 +95,20 @@ int runScan(Context& context) {
   summary.notChanged = outcome.notChanged;
   summary.notRenamed = outcome.notRenamed;
   summary.notWhole = outcome.notWhole;
-  const std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  if (dryRun && inv.has("--json")) {
+    // The summary's object, with the changes a repair would make.
+    out = "{\"dryRun\":true," + changeJsonFields(preview->changes()) + "," + out.substr(1);
+  } else if (dryRun) {
+    out = changeLines(preview->changes()) + out;
+  }
   std::fputs(out.c_str(), stdout);
   if (outcome.driveWentAway) return context.fail("drive " + drive + " went away during the scan", exit_code::Failed);
   if (!outcome.completed) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
   const bool shortOfMoves = !summary.notRenamed.empty() || !summary.notWhole.empty();
   if (shortOfMoves) std::fputs(notRenamedLines(summary).c_str(), stderr);
   // The drive is repaired all the same; what is missing is the report.
-  if (const Status report = f.reportStatus(); !report) {
+  if (const Status report = f.reportStatus(); !report && !dryRun) {
     return context.fail("the scan report " + session.form().platform().env.programFolder() +
                             "/File.txt could not be written: " + errorText(report.code()),
                         exit_code::Failed);
