@@ -13,13 +13,14 @@ const char* kindName(ChangeKind kind) {
     case ChangeKind::RemoveFolder: return "remove-folder";
     case ChangeKind::CreateFolder: return "create-folder";
     case ChangeKind::Move: return "move";
+    case ChangeKind::FolderTimes: return "folder-times";
   }
   return "";
 }
 
 std::optional<ChangeKind> kindNamed(const std::string& name) {
   for (ChangeKind k : {ChangeKind::Attributes, ChangeKind::Delete, ChangeKind::RemoveFolder, ChangeKind::CreateFolder,
-                       ChangeKind::Move}) {
+                       ChangeKind::Move, ChangeKind::FolderTimes}) {
     if (name == kindName(k)) return k;
   }
   return std::nullopt;
@@ -53,9 +54,11 @@ FlatObject Change::toObject(bool content) const {
   FlatObject o;
   o.set("op", kindName(kind)).set("path", path);
   if (kind == ChangeKind::Move) o.set("to", to);
-  if (kind != ChangeKind::CreateFolder) o.set("before", static_cast<std::int64_t>(before));
+  if (kind != ChangeKind::CreateFolder && kind != ChangeKind::FolderTimes) {
+    o.set("before", static_cast<std::int64_t>(before));
+  }
   if (kind == ChangeKind::Attributes) o.set("after", static_cast<std::int64_t>(after));
-  if (content && (kind == ChangeKind::Delete || kind == ChangeKind::RemoveFolder)) {
+  if (content && (kind == ChangeKind::Delete || kind == ChangeKind::RemoveFolder || kind == ChangeKind::FolderTimes)) {
     o.set("size", info.size).set("created", info.created).set("written", info.written).set("accessed", info.accessed);
   }
   if (content && kind == ChangeKind::Delete) {
@@ -76,7 +79,8 @@ std::optional<Change> Change::fromObject(const FlatObject& o) {
   if (c.kind == ChangeKind::Move && c.to.empty()) return std::nullopt;
   c.before = static_cast<std::uint32_t>(o.number("before"));
   c.after = static_cast<std::uint32_t>(o.number("after"));
-  c.info.kind = c.kind == ChangeKind::RemoveFolder ? EntryInfo::Kind::Folder : EntryInfo::Kind::File;
+  const bool folder = c.kind == ChangeKind::RemoveFolder || c.kind == ChangeKind::FolderTimes;
+  c.info.kind = folder ? EntryInfo::Kind::Folder : EntryInfo::Kind::File;
   c.info.attributes = c.before;
   c.info.size = o.number("size");
   c.info.created = o.number("created");
@@ -125,6 +129,7 @@ ChangeGroups groupChanges(const std::vector<Change>& changes) {
         groups.plant.push_back(c.path);
         break;
       case ChangeKind::Move: groups.rename.push_back(c.path + " -> " + c.to); break;
+      case ChangeKind::FolderTimes: break;
     }
   }
   return groups;

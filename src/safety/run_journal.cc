@@ -134,7 +134,13 @@ bool RunJournal::makeRoom(std::int64_t bytes) {
 
 void RunJournal::keep(FileSystem& fs, Change& change) {
   change.kept = false;
-  if (!makeRoom(change.info.size)) {
+  FlatObject entry;
+  entry.set("path", change.path).set("size", change.info.size);
+  const std::string line = entry.line() + "\n";
+  // The cap counts every byte the pack grows by, its own lines included.
+  const std::int64_t growth = change.info.size + static_cast<std::int64_t>(line.size()) +
+                              (m_packSize == 0 ? static_cast<std::int64_t>(sizeof kPackMagic - 1) : 0);
+  if (!makeRoom(growth)) {
     change.note = "over the quarantine's cap";
     return;
   }
@@ -152,9 +158,6 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
     }
     m_packSize = static_cast<std::int64_t>(sizeof kPackMagic - 1);
   }
-  FlatObject entry;
-  entry.set("path", change.path).set("size", change.info.size);
-  const std::string line = entry.line() + "\n";
   if (Status s = m_own.appendFile(packPath, line); !s) {
     note(s);
     change.note = "the quarantine could not be written";
