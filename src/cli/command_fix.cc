@@ -22,7 +22,7 @@ int runFix(Context& context) {
   PosixPlatform* posix = context.platform();
   if (!posix) return exit_code::Usage;
   std::optional<RecordedRun> recorded;
-  if (posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+  if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(posix->platform(), "fix", *letter, inv.program, inv.command);
   }
   WindowSession session(recorded ? recorded->platform() : posix->platform());

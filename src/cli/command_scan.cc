@@ -64,7 +64,7 @@ int runScan(Context& context) {
   std::optional<RecordedRun> recorded;
   if (dryRun) {
     preview.emplace(posix->platform());
-  } else if (posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+  } else if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(posix->platform(), "scan", *letter, inv.program, inv.command);
   }
   WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : posix->platform());

@@ -1,5 +1,6 @@
 #include "drivemend/safety/change.h"
 
+#include <algorithm>
 #include <set>
 
 namespace drivemend::safety {
@@ -107,6 +108,9 @@ ChangeGroups groupChanges(const std::vector<Change>& changes) {
     }
     return false;
   };
+  const auto removedLater = [&](const std::string& key) {
+    return std::find(removed.begin(), removed.end(), key) != removed.end();
+  };
   std::set<std::string> planted;
   ChangeGroups groups;
   for (const Change& c : changes) {
@@ -115,7 +119,7 @@ ChangeGroups groupChanges(const std::vector<Change>& changes) {
       case ChangeKind::Attributes:
         // Cleared on the way to a deletion, or set on the folder just
         // planted: part of that step, not a change of its own.
-        if (inTree(key) || deletedLater.count(key) || planted.count(key)) break;
+        if (inTree(key) || deletedLater.count(key) || removedLater(key) || planted.count(key)) break;
         groups.unhide.push_back(c.path + ": " + attributeLetters(c.before) + " -> " + attributeLetters(c.after));
         break;
       case ChangeKind::Delete:

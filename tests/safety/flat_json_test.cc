@@ -57,6 +57,7 @@ TEST(ChangeTest, EveryKindReadsBackFromItsLine) {
 
 TEST(ChangeTest, StepsOfATreeAndOfThePlantingShowAsOneLineEach) {
   const std::vector<Change> changes = {
+      {ChangeKind::Attributes, "E:\\TEMP", {}, attr::Hidden | attr::Directory, attr::Directory, {}, false, {}, 0, {}},
       {ChangeKind::Attributes, "E:\\TEMP\\x.tmp", {}, attr::Hidden, 0, {}, false, {}, 0, {}},
       {ChangeKind::Delete, "E:\\TEMP\\x.tmp", {}, 0, 0, {}, true, "p", 0, {}},
       {ChangeKind::RemoveFolder, "E:\\TEMP\\sub", {}, 0, 0, {}, false, {}, 0, {}},
