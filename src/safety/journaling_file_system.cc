@@ -83,8 +83,10 @@ Status JournalingFileSystem::setAttributes(const std::string& path, std::uint32_
   Result<std::uint32_t> was = m_real.getAttributes(path);
   const Status done = m_real.setAttributes(path, attributes);
   if (!done || !was) return done;
-  Result<std::uint32_t> now = m_real.getAttributes(path);
-  const std::uint32_t after = now ? *now : attributes;
+  // What a set gives, as every backend keeps it (the folder bit is the
+  // entry's own); reading it back would cost a look-up per item.
+  const std::uint32_t after = (*was & attr::Directory) |
+                              (attributes & (attr::ReadOnly | attr::Hidden | attr::System | attr::Archive));
   // Asked to set what was there already: nothing changed, nothing to undo.
   if (after == *was) return done;
   m_sink.record(Change{ChangeKind::Attributes, path, {}, *was, after, {}, false, {}, 0, {}});
