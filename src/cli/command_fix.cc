@@ -23,7 +23,7 @@ int runFix(Context& context) {
   if (!posix) return exit_code::Usage;
   std::optional<RecordedRun> recorded;
   if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
-    recorded.emplace(posix->platform(), "fix", *letter, inv.program, inv.command);
+    recorded.emplace(posix->platform(), "fix", inv.program, inv.command);
   }
   WindowSession session(recorded ? recorded->platform() : posix->platform());
   // The drive must be one the panel lists and can open: the path field

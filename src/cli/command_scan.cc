@@ -65,7 +65,7 @@ int runScan(Context& context) {
   if (dryRun) {
     preview.emplace(posix->platform());
   } else if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
-    recorded.emplace(posix->platform(), "scan", *letter, inv.program, inv.command);
+    recorded.emplace(posix->platform(), "scan", inv.program, inv.command);
   }
   WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : posix->platform());
   switch (session.selectDrive(*letter)) {
