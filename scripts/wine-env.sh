@@ -47,6 +47,51 @@ ensure_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# The window's texts under Wine: Wine has none of the faces the window
+# names (Microsoft Sans Serif, Tahoma, the system's own), and left alone it
+# takes a wide face for them. The named faces stand for DejaVu Sans
+# Condensed: narrow enough for captions fitted to the old faces, and with
+# both the Latin and the Arabic letters in one face, which Wine needs (its
+# Uniscribe shapes Arabic with the face it is given and never falls back to
+# a linked one, so Noto Sans with Noto Sans Arabic linked shows boxes; see
+# tests/windows/wine_differences.md). The Noto Arabic faces the Linux window
+# uses write the please-wait notice.
+font_files=(/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf
+  /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf
+  /usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf
+  /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf)
+fonts_version="dejavu-1 ${font_files[*]}"
+ensure_fonts() {
+  local stamp=$WINEPREFIX/drivemend-fonts.stamp
+  [ "$(cat "$stamp" 2>/dev/null)" = "$fonts_version" ] && return 0
+  (
+    flock 9
+    [ "$(cat "$stamp" 2>/dev/null)" = "$fonts_version" ] && exit 0
+    local fonts=$WINEPREFIX/drive_c/windows/Fonts f
+    mkdir -p "$fonts"
+    for f in "${font_files[@]}"; do
+      if [ ! -f "$f" ]; then
+        echo "wine-env.sh: $f is missing (scripts/setup.sh --windows installs it)" >&2
+        exit 1
+      fi
+      ln -sf "$f" "$fonts/$(basename "$f")"
+    done
+    local reg=$WINEPREFIX/drivemend-fonts.reg
+    {
+      printf 'REGEDIT4\n\n'
+      printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\n'
+      for face in "Microsoft Sans Serif" "MS Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma"; do
+        printf '"%s"="DejaVu Sans Condensed"\n' "$face"
+      done
+      # No window manager runs on the tests' display: Wine draws the title
+      # bars and frames itself, so dialogs show their titles.
+      printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n'
+    } >"$reg"
+    wine regedit /S "$reg" >/dev/null 2>&1
+    printf '%s\n' "$fonts_version" >"$stamp"
+  ) 9>"$WINEPREFIX.fonts.lock"
+}
+
 case "${1:-}" in
   "")
     sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
@@ -54,6 +99,7 @@ case "${1:-}" in
     ;;
   --start)
     ensure_prefix
+    ensure_fonts
     # Fails when this prefix's server already runs, which is as good.
     wineserver -p 2>/dev/null || true
     # The first program of a session still loads and checks the prefix;
@@ -65,6 +111,7 @@ case "${1:-}" in
     ;;
   *)
     ensure_prefix
+    ensure_fonts
     exec "$@"
     ;;
 esac

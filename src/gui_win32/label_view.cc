@@ -22,6 +22,22 @@ UINT alignmentOf(ui::Align align) {
   return DT_LEFT;
 }
 
+// A one-line caption that the font makes too wide for its box is squeezed
+// to fit instead of losing its end: the window was drawn for narrower
+// faces than a machine may have (Wine has none of them). nullptr: it fits.
+HFONT narrowed(HDC dc, const std::wstring& text, int width) {
+  RECT measure{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  const int needed = measure.right - measure.left;
+  if (width <= 0 || needed <= width) return nullptr;
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  LOGFONTW lf{};
+  GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof(lf), &lf);
+  lf.lfWidth = std::max<LONG>(1, metrics.tmAveCharWidth * width / needed);
+  return CreateFontIndirectW(&lf);
+}
+
 }  // namespace
 
 LabelView::LabelView(ui::Label& label, const ViewContext& context, Surface& surface)
@@ -55,8 +71,11 @@ void LabelView::paint(HDC dc) {
     if (area.bottom - area.top >= 2 * metrics.tmHeight) format |= DT_WORDBREAK;
     else format |= DT_SINGLELINE;
     if (context().rightToLeft) format |= DT_RTLREADING;
+    HFONT squeezed = (format & DT_SINGLELINE) ? narrowed(dc, text, area.right - area.left) : nullptr;
+    if (squeezed) SelectObject(dc, squeezed);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
     SelectObject(dc, old);
+    if (squeezed) DeleteObject(squeezed);
   }
 
   if (m_label.borderStyle() == 1) {

@@ -24,7 +24,12 @@ HFONT fontFor(const ui::Font& font, const ui::Font& windowFont, const Scale& sca
   LOGFONTW lf{};
   lf.lfHeight = height;
   lf.lfWeight = source.bold ? FW_BOLD : FW_NORMAL;
-  lf.lfCharSet = static_cast<BYTE>(source.charset);
+  // The texts reach the controls in UTF-16, so the character set only
+  // chooses the face: asked for Arabic, a face without the Arabic code page
+  // loses to any face that has it (under Wine a wide one in place of every
+  // face named here). Windows' own faces take their Arabic letters from a
+  // linked face either way. The symbol font alone needs its set.
+  lf.lfCharSet = source.charset == ui::Charset::Symbol ? SYMBOL_CHARSET : DEFAULT_CHARSET;
   lf.lfOutPrecision = OUT_TT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;

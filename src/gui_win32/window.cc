@@ -95,26 +95,35 @@ void Surface::paint() {
   HDC dc = BeginPaint(hwnd(), &ps);
   RECT client;
   GetClientRect(hwnd(), &client);
+  // A mirrored window's surface is drawn straight onto its own mirrored
+  // DC: copied from a buffer, its texts would come out mirrored twice.
+  if (m_rightToLeft) {
+    paintContent(dc, client);
+    EndPaint(hwnd(), &ps);
+    return;
+  }
   // Drawn off screen first, so that a label's colour never flickers over
   // the skin below it.
   HDC buffer = CreateCompatibleDC(dc);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
   HGDIOBJ old = SelectObject(buffer, bitmap);
-  if (m_rightToLeft) SetLayout(buffer, LAYOUT_RTL);
-  paintBackground(buffer, client);
-  for (WindowlessView* view : m_windowless) {
-    if (!view->control().visible()) continue;
-    const RECT r = view->rect();
-    RECT overlap;
-    if (IntersectRect(&overlap, &r, &client)) view->paint(buffer);
-  }
-  if (m_rightToLeft) SetLayout(buffer, 0);
+  paintContent(buffer, client);
   BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top,
          buffer, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
   SelectObject(buffer, old);
   DeleteObject(bitmap);
   DeleteDC(buffer);
   EndPaint(hwnd(), &ps);
+}
+
+void Surface::paintContent(HDC dc, const RECT& client) {
+  paintBackground(dc, client);
+  for (WindowlessView* view : m_windowless) {
+    if (!view->control().visible()) continue;
+    const RECT r = view->rect();
+    RECT overlap;
+    if (IntersectRect(&overlap, &r, &client)) view->paint(dc);
+  }
 }
 
 void Surface::mouse(UINT message, LPARAM lParam) {

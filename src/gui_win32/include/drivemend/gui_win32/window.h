@@ -66,6 +66,7 @@ class Surface : public Window {
 
  private:
   void paint();
+  void paintContent(HDC dc, const RECT& client);
   void mouse(UINT message, LPARAM lParam);
 
   COLORREF m_background = RGB(0xF0, 0xF0, 0xF0);
