@@ -42,7 +42,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   drivemend::gui_win32::Win32Host host;
   drivemend::ui::frmMain form(services, host);
   form.Form_Load();
-  (void)form.List1.setListIndex(0);
+  // The infected stick, as a person picks it.
+  (void)form.List2.setListIndex(1);
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
   window.show();
