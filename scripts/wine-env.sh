@@ -3,7 +3,10 @@
 # own (never ~/.wine), quiet, and with the ANSI code page 1256 that the
 # program's users have. Wine takes its code page from the Unix locale, so
 # every Windows program and test runs with LANG=ar_SA.UTF-8 (C.UTF-8 would
-# give 1252); scripts/setup.sh --windows generates that locale.
+# give 1252); scripts/setup.sh --windows generates that locale. The prefix
+# also gets what the window needs on a display without a window manager:
+# faces for its Kurdish and English texts, and windows Wine manages itself
+# (see below).
 #
 #   scripts/wine-env.sh COMMAND [ARG...]  runs COMMAND in that environment,
 #                                         making the prefix first if needed
@@ -60,13 +63,13 @@ font_files=(/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf
   /usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf /usr/share/fonts/truetype/noto/NotoNaskhArabic-Bold.ttf)
-fonts_version="dejavu-1 ${font_files[*]}"
-ensure_fonts() {
-  local stamp=$WINEPREFIX/drivemend-fonts.stamp
-  [ "$(cat "$stamp" 2>/dev/null)" = "$fonts_version" ] && return 0
+window_settings="dejavu-2 ${font_files[*]}"
+ensure_window_settings() {
+  local stamp=$WINEPREFIX/drivemend-window.stamp
+  [ "$(cat "$stamp" 2>/dev/null)" = "$window_settings" ] && return 0
   (
     flock 9
-    [ "$(cat "$stamp" 2>/dev/null)" = "$fonts_version" ] && exit 0
+    [ "$(cat "$stamp" 2>/dev/null)" = "$window_settings" ] && exit 0
     local fonts=$WINEPREFIX/drive_c/windows/Fonts f
     mkdir -p "$fonts"
     for f in "${font_files[@]}"; do
@@ -76,20 +79,22 @@ ensure_fonts() {
       fi
       ln -sf "$f" "$fonts/$(basename "$f")"
     done
-    local reg=$WINEPREFIX/drivemend-fonts.reg
+    local reg=$WINEPREFIX/drivemend-window.reg
     {
       printf 'REGEDIT4\n\n'
       printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\n'
       for face in "Microsoft Sans Serif" "MS Sans Serif" "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma"; do
         printf '"%s"="DejaVu Sans Condensed"\n' "$face"
       done
-      # No window manager runs on the tests' display: Wine draws the title
-      # bars and frames itself, so dialogs show their titles.
-      printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Decorated"="N"\n'
+      # No window manager runs on the tests' display. Wine then manages its
+      # windows itself: it waits for no manager to answer (about two
+      # seconds for each window shown or hidden otherwise), and draws the
+      # title bars and frames, so dialogs show their titles.
+      printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n"Decorated"="N"\n'
     } >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1
-    printf '%s\n' "$fonts_version" >"$stamp"
-  ) 9>"$WINEPREFIX.fonts.lock"
+    printf '%s\n' "$window_settings" >"$stamp"
+  ) 9>"$WINEPREFIX.window.lock"
 }
 
 case "${1:-}" in
@@ -99,7 +104,7 @@ case "${1:-}" in
     ;;
   --start)
     ensure_prefix
-    ensure_fonts
+    ensure_window_settings
     # Fails when this prefix's server already runs, which is as good.
     wineserver -p 2>/dev/null || true
     # The first program of a session still loads and checks the prefix;
@@ -111,7 +116,7 @@ case "${1:-}" in
     ;;
   *)
     ensure_prefix
-    ensure_fonts
+    ensure_window_settings
     exec "$@"
     ;;
 esac
