@@ -101,9 +101,10 @@ std::string MemoryPlatform::parentOf(const std::string& k) {
   return k.substr(0, slash);
 }
 
-void MemoryPlatform::addDrive(char letter, int type, const std::string& label) {
+void MemoryPlatform::addDrive(char letter, int type, const std::string& label, bool ready) {
   const char upperLetter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  m_drives[upperLetter] = {type, label};
+  m_drives[upperLetter] = {type, label, ready};
+  if (!ready) return;
   const std::string root = std::string(1, upperLetter) + ":\\";
   m_entries[key(root)] = {root, attr::Directory, {}};
 }
@@ -218,7 +219,8 @@ Result<std::unique_ptr<FileLock>> MemoryPlatform::lockFile(const std::string&) {
 }
 
 bool MemoryPlatform::driveReady(char letter) {
-  return m_drives.count(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) != 0;
+  auto it = m_drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+  return it != m_drives.end() && it->second.ready;
 }
 
 Result<std::vector<std::string>> MemoryPlatform::subFolders(const std::string& path) {

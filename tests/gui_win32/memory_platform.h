@@ -33,9 +33,9 @@ class MemoryPlatform : public FileSystem, public Volumes, public Shell, public E
   MemoryPlatform();
   Platform platform() { return {*this, *this, *this, *this}; }
 
-  // A drive: its letter, its type (drive_type::Removable, Fixed, ...) and
-  // its label.
-  void addDrive(char letter, int type = drive_type::Removable, const std::string& label = {});
+  // A drive: its letter, its type (drive_type::Removable, Fixed, ...), its
+  // label, and whether it is ready (a card reader with no card is not).
+  void addDrive(char letter, int type = drive_type::Removable, const std::string& label = {}, bool ready = true);
   // A folder or a file under a full path ("E:\Photos"), with attributes.
   void folder(const std::string& path, std::uint32_t attributes = 0);
   void file(const std::string& path, const std::string& content = {}, std::uint32_t attributes = attr::Archive);
@@ -84,6 +84,7 @@ class MemoryPlatform : public FileSystem, public Volumes, public Shell, public E
   struct Drive {
     int type;
     std::string label;
+    bool ready;
   };
   static std::string key(const std::string& path);
   static std::string parentOf(const std::string& path);

@@ -8,6 +8,7 @@
 
 #include "drivemend/core/virus_list.h"
 #include "drivemend/gui_win32/button_views.h"
+#include "drivemend/gui_win32/drive_list_view.h"
 #include "drivemend/gui_win32/label_view.h"
 #include "drivemend/gui_win32/list_box_view.h"
 #include "drivemend/gui_win32/text_box_view.h"
@@ -303,6 +304,32 @@ TEST(Win32ViewInput, SizeColumnPressAndScrollReachTheNameColumn) {
   SendMessageW(g.hwndOf(f.List4), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), 0);
   EXPECT_EQ(10, f.List4.topIndex());
   EXPECT_EQ(30, f.List5.topIndex());
+}
+
+TEST(Win32ViewInput, PickingADriveInTheDriveListAsksTheModelWhichRefusesOneNotReady) {
+  Win32Window g;
+  g.machine.addDrive('F');
+  g.machine.addDrive('G', drive_type::Removable, {}, false);
+  ui::frmMain& f = g.load();
+  HWND drives = g.hwndOf(f.Drive1);
+  auto* view = g.view<gui_win32::DriveListView>(f.Drive1);
+  ASSERT_EQ(3, view->count());
+  auto pick = [&](int row) {
+    SendMessageW(drives, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageW(GetParent(drives), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(drives), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(drives));
+  };
+  struct Step {
+    int row;
+    const char* drive;  // the model's current drive afterwards
+    int shown;          // the row the list shows afterwards
+  };
+  const Step steps[] = {{1, "f:", 1}, {2, "f:", 1}, {0, "e:", 0}};
+  for (const Step& step : steps) {
+    pick(step.row);
+    EXPECT_EQ(step.drive, f.Drive1.drive()) << "row " << step.row;
+    EXPECT_EQ(step.shown, view->currentRow()) << "row " << step.row;
+  }
 }
 
 TEST(Win32ViewInput, TheModelFollowsWhereTheUserMovesTheWindow) {
