@@ -332,6 +332,44 @@ TEST(Win32ViewInput, PickingADriveInTheDriveListAsksTheModelWhichRefusesOneNotRe
   }
 }
 
+// A press on the title, with either button, hands the window to the
+// system's move, which follows the mouse until the button is let go; the
+// model learns where the window went. (Where exactly it goes depends on
+// the cursor positions Wine gives the loop's posted messages, not on us.)
+TEST(Win32ViewInput, TitleDragMovesTheWindowWithAnyButton) {
+  Win32Window g;
+  ui::frmMain& f = g.load();
+  HWND main = g.window->hwnd();
+  const RECT title = g.rectOf(f.Label1);
+  const POINT at{300, (title.top + title.bottom) / 2};
+  for (UINT press : {WM_RBUTTONDOWN, WM_LBUTTONDOWN}) {
+    RECT before;
+    GetWindowRect(main, &before);
+    POINT grab = at;
+    ClientToScreen(main, &grab);
+    SetCursorPos(grab.x, grab.y);
+    // The system's move runs its own loop: the mouse moves and lets go
+    // from inside it.
+    bool moving = false;
+    later([&] {
+      moving = GetCapture() != nullptr;
+      SetCursorPos(grab.x + 30, grab.y + 20);
+      PostMessageW(main, WM_MOUSEMOVE, MK_LBUTTON, 0);
+      later([&] { PostMessageW(main, WM_LBUTTONUP, 0, 0); });
+    });
+    sendMouse(main, press, at, press == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON);
+    pump();
+    EXPECT_TRUE(moving) << press;
+    RECT after;
+    GetWindowRect(main, &after);
+    EXPECT_TRUE(after.left != before.left || after.top != before.top) << press;
+    EXPECT_EQ(after.left * 15, f.left()) << press;
+    EXPECT_EQ(after.top * 15, f.top()) << press;
+    // The press was no click: the labels' states are as they were.
+    EXPECT_EQ(ui::WindowState::Normal, f.windowState());
+  }
+}
+
 TEST(Win32ViewInput, TheModelFollowsWhereTheUserMovesTheWindow) {
   Win32Window g;
   ui::frmMain& f = g.load();

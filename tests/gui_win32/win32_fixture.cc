@@ -76,6 +76,19 @@ void whenModalOpens(std::function<void(HWND)> fn) {
   SetTimer(nullptr, 0, 10, watchTick);
 }
 
+void later(std::function<void()> fn, int milliseconds) {
+  static std::function<void()>* pending = nullptr;
+  delete pending;
+  pending = new std::function<void()>(std::move(fn));
+  SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    std::function<void()>* run = pending;
+    pending = nullptr;
+    if (run) (*run)();
+    delete run;
+  });
+}
+
 void sendMouse(HWND hwnd, UINT message, POINT at, WPARAM held) {
   SendMessageW(hwnd, message, held, MAKELPARAM(at.x, at.y));
 }

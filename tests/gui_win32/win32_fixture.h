@@ -54,6 +54,10 @@ void pump();
 // from inside its own message loop; gives up after five seconds.
 void whenModalOpens(std::function<void(HWND)> fn);
 
+// Runs fn once, from the thread's message loop (whichever runs then),
+// after the messages waiting now have been handled.
+void later(std::function<void()> fn, int milliseconds = 10);
+
 // The window class's name ("#32770" for a message box).
 std::wstring classOf(HWND hwnd);
 std::string textOf(HWND hwnd);

@@ -28,20 +28,6 @@ FormDialog* dialogOf(HWND hwnd) {
   return dynamic_cast<FormDialog*>(reinterpret_cast<gui_win32::Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
 }
 
-// Runs fn once, after the messages waiting now have been handled.
-void later(std::function<void()> fn, int milliseconds = 10) {
-  static std::function<void()>* pending = nullptr;
-  delete pending;
-  pending = new std::function<void()>(std::move(fn));
-  SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    std::function<void()>* run = pending;
-    pending = nullptr;
-    if (run) (*run)();
-    delete run;
-  });
-}
-
 // A message box's text: the static control Windows gives the id 0xFFFF.
 HWND promptOf(HWND box) { return GetDlgItem(box, 0xFFFF); }
 
