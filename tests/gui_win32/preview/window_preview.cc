@@ -1,7 +1,8 @@
 // Shows the Win32 window on a small infected drive held in memory, for a
 // person (or a screenshot) to look at, until it is closed: the main window,
-// and with "--renamed" the renamed-folders window over it, or with
-// "--message" the scan's Kurdish completion message. It needs no platform
+// and with "--renamed" the renamed-folders window over it, with "--message"
+// the scan's Kurdish completion message, or with "--wait" the please-wait
+// notice a scan shows. It needs no platform
 // backend, so the window can be looked at under Wine before the program
 // itself runs there.
 
@@ -53,6 +54,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     renamed.List1.addItem("E:\\\u0648\u06CE\u0646\u06D5\u06B5");
     renamed.List2.addItem("E:\\\u0648\u06CE\u0646\u06D5 1");
     form.showForm3();
+  } else if (what == L"--wait") {
+    form.Picture3.setVisible(true);
   } else if (what == L"--message") {
     host.messageBox("فايلهكان چاك بوونهوه ئيستا ئهتوانيت بهكاريان بهينيت", drivemend::ui::msgbox::OkOnly, "تهواو");
   }
