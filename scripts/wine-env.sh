@@ -104,9 +104,12 @@ case "${1:-}" in
     ;;
   --start)
     ensure_prefix
-    ensure_window_settings
-    # Fails when this prefix's server already runs, which is as good.
+    # Fails when this prefix's server already runs, which is as good. It
+    # comes before the window's settings, whose registry write would
+    # otherwise start a server of its own that outlives the request for a
+    # lasting one.
     wineserver -p 2>/dev/null || true
+    ensure_window_settings
     # The first program of a session still loads and checks the prefix;
     # done here once, not by the first of several tests at a time.
     wine cmd /c exit >/dev/null 2>&1
