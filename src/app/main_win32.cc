@@ -103,8 +103,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    // Tab moves between the window's controls.
-    if (IsDialogMessageW(window.hwnd(), &msg)) continue;
+    // Tab moves between the window's controls, in their order.
+    if (window.view().tabKey(msg) || IsDialogMessageW(window.hwnd(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -81,7 +81,7 @@ void FormDialog::run() {
       PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 1);
       break;
     }
-    if (IsDialogMessageW(hwnd(), &msg)) continue;
+    if (m_view->tabKey(msg) || IsDialogMessageW(hwnd(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -102,6 +102,53 @@ std::unique_ptr<ControlView> FormView::create(ui::Control& control, Surface& sur
   return nullptr;
 }
 
+namespace {
+
+// A control takes the focus when it and every window it lies in are shown
+// and enabled, and some of it lies inside the window (the editor's
+// controls lie beyond the narrow window's edge until it widens).
+bool reachable(HWND hwnd, HWND root) {
+  for (HWND w = hwnd; w && w != root; w = GetParent(w))
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) return false;
+  RECT place;
+  RECT client;
+  RECT shown;
+  GetWindowRect(hwnd, &place);
+  MapWindowPoints(nullptr, root, reinterpret_cast<POINT*>(&place), 2);
+  GetClientRect(root, &client);
+  return IntersectRect(&shown, &place, &client) != FALSE;
+}
+
+}  // namespace
+
+bool FormView::tab(bool backwards) const {
+  HWND root = m_surface.hwnd();
+  HWND focus = GetFocus();
+  if (focus != root && !IsChild(root, focus)) return false;
+  std::vector<HWND> stops;
+  for (const auto& view : m_views) {
+    HWND hwnd = view->hwnd();
+    if (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) && reachable(hwnd, root)) stops.push_back(hwnd);
+  }
+  if (stops.empty()) return true;
+  const auto n = static_cast<std::ptrdiff_t>(stops.size());
+  std::ptrdiff_t at = -1;
+  for (std::ptrdiff_t i = 0; i < n; ++i)
+    if (stops[static_cast<std::size_t>(i)] == focus || IsChild(stops[static_cast<std::size_t>(i)], focus)) at = i;
+  std::ptrdiff_t next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
+  HWND target = stops[static_cast<std::size_t>(next)];
+  SetFocus(target);
+  // A text box is entered with its text selected, as the dialog manager
+  // does.
+  if (dynamic_cast<TextBoxView*>(viewOf(target))) SendMessageW(target, EM_SETSEL, 0, -1);
+  return true;
+}
+
+bool FormView::tabKey(const MSG& msg) const {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
+  return tab(GetKeyState(VK_SHIFT) < 0);
+}
+
 void FormView::addToolTip(const ControlView& view) {
   HWND target = view.hwnd();
   if (!target) return;

@@ -370,6 +370,42 @@ TEST(Win32ViewInput, TitleDragMovesTheWindowWithAnyButton) {
   }
 }
 
+// Tab goes through the controls in the order the window lists them (not
+// Windows' stacking order, which puts the later ones first), past hidden
+// ones and those in the disabled box of the drive sizes, and round.
+TEST(Win32ViewInput, TabMovesThroughTheControlsInTheirOrder) {
+  Win32Window g;
+  ui::frmMain& f = g.load();
+  const gui_win32::FormView& view = g.window->view();
+  struct Step {
+    const ui::Control* from;
+    bool backwards;
+    const ui::Control* to;
+  };
+  const Step steps[] = {
+      {&f.Check2, false, &f.Check3},
+      {&f.Check6, false, &f.Text1},
+      {&f.Text1, false, &f.Command2},
+      {&f.Command2, true, &f.Text1},
+      {&f.Command1, false, &f.List2},  // into the panel
+      {&f.List2, false, &f.File1},     // past the sizes in their disabled box
+      {&f.File1, false, &f.List1},
+      {&f.List1, false, &f.Check2},    // past the hidden and the editor's: round
+      {&f.Check2, true, &f.List1},
+  };
+  for (const Step& step : steps) {
+    SetFocus(g.hwndOf(*step.from));
+    ASSERT_EQ(g.hwndOf(*step.from), GetFocus()) << step.from->name();
+    EXPECT_TRUE(view.tab(step.backwards));
+    EXPECT_EQ(g.hwndOf(*step.to), GetFocus()) << step.from->name() << (step.backwards ? " back" : "");
+  }
+  // The editor's controls take their turn once the window is wide.
+  f.setWidth(ui::frmMain::kWideWidth);
+  SetFocus(g.hwndOf(f.List1));
+  EXPECT_TRUE(view.tab(false));
+  EXPECT_EQ(g.hwndOf(f.List4), GetFocus());
+}
+
 TEST(Win32ViewInput, TheModelFollowsWhereTheUserMovesTheWindow) {
   Win32Window g;
   ui::frmMain& f = g.load();

@@ -37,6 +37,16 @@ class FormView {
   const std::vector<std::unique_ptr<TimerDriver>>& timers() const { return m_timers; }
   TimerDriver* timerFor(const ui::Timer& timer) const;
 
+  // Moves the keyboard focus to the next control (the one before it,
+  // backwards) that takes it, in the order the window lists its controls:
+  // Windows' own order would be the stacking order, here back to front.
+  // Hidden controls and those in a disabled box are passed over. False
+  // when the focus is not in this window.
+  bool tab(bool backwards) const;
+  // Handles Tab and Shift+Tab for this window before the message goes on;
+  // true when it was one.
+  bool tabKey(const MSG& msg) const;
+
   // The size of the window's client area in pixels, as the model has it.
   SIZE size() const;
 
