@@ -14,9 +14,12 @@
 
 #include "drivemend/core/access_code.h"
 #include "drivemend/gui_win32/main_window.h"
+#include "drivemend/gui_win32/safety_menu.h"
 #include "drivemend/gui_win32/text.h"
 #include "drivemend/gui_win32/win32_host.h"
 #include "drivemend/platform/host_platform.h"
+#include "drivemend/safety/journaling_file_system.h"
+#include "drivemend/safety/session_journal.h"
 #include "drivemend/ui/frm_main.h"
 
 namespace {
@@ -91,18 +94,27 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   drivemend::gui_win32::Win32Host host;
   const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
-  drivemend::ui::frmMain form(services, host,
+  // Every run the window starts is journaled and its deletions kept, so
+  // that the window's menu can undo it. A journal that cannot be written
+  // stops nothing; there is no console to say so on.
+  drivemend::safety::SessionJournal session(services, nullptr);
+  drivemend::safety::JournalingFileSystem journaling(services.fs, session);
+  drivemend::Platform journaled{journaling, services.volumes, services.shell, services.env};
+  drivemend::ui::frmMain form(journaled, host,
                               [accessCode](const std::string& typed) { return accessCode.matches(typed); });
+  form.onRunStart = [&session](const std::string& kind) { session.startRun(kind); };
   form.Form_Load();
   if (host.ended()) return 0;
 
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
+  drivemend::gui_win32::SafetyMenu safetyMenu(window.hwnd(), form, services, session, host);
   window.show();
   if (host.ended()) return 0;
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (safetyMenu.take(msg)) continue;
     // Tab moves between the window's controls, in their order.
     if (window.view().tabKey(msg) || IsDialogMessageW(window.hwnd(), &msg)) continue;
     TranslateMessage(&msg);
