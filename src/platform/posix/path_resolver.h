@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,9 @@ class PathResolver {
   // What the program itself did in a folder of a drive, so that what the
   // resolver holds of it stays current (see folder_cache.h).
   void removedName(int dirFd, const std::string& name) const { m_cache.removedName(dirFd, name); }
+  void removedFolder(int dirFd, const std::string& name, const struct stat& st) const {
+    m_cache.removedFolder(dirFd, name, st);
+  }
   void addedName(int dirFd, const std::string& name) const { m_cache.addedName(dirFd, name); }
   void changedEntry(int dirFd, const std::string& name) const { m_cache.changedEntry(dirFd, name); }
   void movedFolder() const { m_cache.forgetAll(); }
@@ -102,13 +106,27 @@ class PathResolver {
   void release() const { m_cache.forgetAll(); }
 
  private:
-  Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules) const;
-  // Walks from dir down through names[0, count), all folders, adding each
-  // name as stored to shown. Refuses a link and another mount on the way.
-  Status walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t first, std::size_t count,
-                     NameRules rules, const MountTag& mount, std::string& shown) const;
-  // One folder further, resolving the name as the rules say.
-  Status stepInto(UniqueFd& dir, const std::string& wanted, NameRules rules, const MountTag& mount,
+  // folderText: the path's text up to its last name when every name in it
+  // is taken as it stands (see FolderCache::followTrail), else empty.
+  Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules,
+                                 std::string_view folderText) const;
+  // The same from a folder reached lately (see FolderCache::followTrail),
+  // at a cost that does not grow with the names the two paths share;
+  // nothing when no such folder leads there, or when anything on the way
+  // is not plainly there, which the full walk then settles.
+  std::optional<Result<Location>> locateAlongTrail(const std::string& path, NameRules rules) const;
+  // The last name of a location looked up in the folder that holds it,
+  // whose path location.path already is.
+  void lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
+                  NameRules rules) const;
+  // Walks down through names[first, count), all folders, adding each name
+  // as stored to shown. Refuses a link and another mount on the way.
+  // The walk starts at from (which it leaves open) and ends in dir.
+  Status walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
+                     std::size_t count, NameRules rules, const MountTag& mount, std::string& shown) const;
+  // One folder further, from at into next, resolving the name as the rules
+  // say.
+  Status stepInto(int at, UniqueFd& next, const std::string& wanted, NameRules rules, const MountTag& mount,
                   std::string& shown) const;
   Result<Location> locateOwnFile(const std::string& path) const;
   Result<Location> locateInWorkingDirectory(const std::string& name, NameRules rules) const;
@@ -127,8 +145,17 @@ class PathResolver {
 // An open folder from a location naming one, for reading its entries. A
 // folder on another mount is refused.
 Result<UniqueFd> openFolder(const Location& folder);
-// The names in a folder, in the order the file system gives them, without
-// "." and "..".
+// An entry of a folder as listed: its name, and its kind when the file
+// system tells it in the listing (DT_DIR, DT_REG, ...; DT_UNKNOWN when not).
+struct ListedEntry {
+  std::string name;
+  unsigned char type = 0;
+};
+// The entries of a folder open for reading (not an O_PATH descriptor),
+// without "." and "..", in name order (see folderNames). The descriptor
+// stays open.
+std::vector<ListedEntry> listEntries(int readableDirFd);
+// The names in a folder, in name order, without "." and "..".
 std::vector<std::string> folderNames(int dirFd);
 // A path through /proc that reaches the entry without following it (for
 // the calls that have no *at form).

@@ -64,7 +64,7 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
   if (folder->isRoot() || folder->foreign) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
   if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
-  m_resolver.removedName(folder->dir.get(), folder->name);
+  m_resolver.removedFolder(folder->dir.get(), folder->name, folder->st);
   return Status::ok();
 }
 
