@@ -120,6 +120,32 @@ TEST_F(PathsInARowTest, AFolderReachedByItsUnicodeNameIsNoWayInForTheCodePage) {
   EXPECT_TRUE(fs::exists(m_drive.host("A/中文/x.txt")));
 }
 
+// Each file is asked about several times in a row; what the program itself
+// changed in between is what the next question sees.
+TEST_F(PathsInARowTest, TheProgramsOwnChangesShowAtOnce) {
+  const std::string file = "E:\\A\\B\\C\\file.txt";
+  EXPECT_EQ(4, files().fileLength(file).valueOr(-1));
+  ASSERT_TRUE(files().appendFile(file, "+more"));
+  EXPECT_EQ(9, files().fileLength(file).valueOr(-1));
+  ASSERT_TRUE(files().writeFile(file, "ab"));
+  EXPECT_EQ(2, files().fileLength(file).valueOr(-1));
+
+  ASSERT_TRUE(files().setAttributes(file, attr::ReadOnly | attr::System));
+  EXPECT_EQ(attr::ReadOnly | attr::System, files().getAttributes(file).valueOr(0));
+  EXPECT_EQ(ErrorCode::PermissionDenied, files().deleteFile(file).code());
+  ASSERT_TRUE(files().setAttributes(file, attr::Archive));
+  EXPECT_EQ(attr::Archive, files().getAttributes(file).valueOr(0));
+  ASSERT_TRUE(files().deleteFile(file));
+  EXPECT_EQ(ErrorCode::FileNotFound, files().getAttributes(file).code());
+  // Another entry under the same name is no longer the file.
+  ASSERT_TRUE(files().createFolder(file));
+  EXPECT_EQ(attr::Directory, files().getAttributes(file).valueOr(0));
+  EXPECT_EQ(ErrorCode::FileNotFound, files().fileLength(file).code());
+  EXPECT_EQ(ErrorCode::PermissionDenied, files().deleteFile(file).code());
+  ASSERT_TRUE(files().removeFolder(file));
+  EXPECT_EQ(ErrorCode::FileNotFound, files().getAttributes(file).code());
+}
+
 // Another program changes the drive between two questions about it.
 TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
   m_drive.temp().write("outside/C/file.txt", "outside");
@@ -154,6 +180,12 @@ TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
        "E:\\A\\B\\C\\file.txt", "attributes error 76, length error 76, found \"\""},
       {"the entry is removed", "E:\\A\\B\\C\\file.txt", [](const fs::path& d) { fs::remove(d / "A/B/C/file.txt"); },
        "E:\\A\\B\\C\\file.txt", "attributes error 53, length error 53, found \"\""},
+      {"another file is renamed over the entry", "E:\\A\\B\\C\\file.txt",
+       [](const fs::path& d) {
+         std::ofstream(d / "A/B/C/new.tmp") << "replaced";
+         fs::rename(d / "A/B/C/new.tmp", d / "A/B/C/file.txt");
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes 0, length 8, found \"file.txt\""},
       {"the entry found in another case is replaced by another spelling", "E:\\A\\B\\C\\FILE.TXT",
        [](const fs::path& d) {
          fs::remove(d / "A/B/C/file.txt");

@@ -18,6 +18,9 @@ constexpr std::size_t kTrails = 6;
 // A held folder is asked about from a level or two below it at most: a
 // climb further up is a walk from elsewhere.
 constexpr std::size_t kTrailClimb = 2;
+// How long an entry's status and attributes are taken as known: the few
+// questions a scan asks about one file follow each other within far less.
+constexpr auto kEntryTrusted = std::chrono::milliseconds(50);
 // How long anything is trusted without being listed again: changes by
 // another program on a file system that keeps coarse times (FAT keeps none
 // for folders) show after this at the latest.
@@ -133,19 +136,47 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
     }
     std::rotate(m_trails.begin(), m_trails.begin() + static_cast<std::ptrdiff_t>(best),
                 m_trails.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-    const Trail& used = m_trails.front();
-    return TrailStart{used.held, used.since, std::min(used.folder.size(), folder.size()), bestClimb};
+    Trail& used = m_trails.front();
+    const bool exact = used.folder.size() == folder.size();
+    return TrailStart{used.held, used.since, std::min(used.folder.size(), folder.size()), bestClimb,
+                      exact ? &used.entries : nullptr};
   }
 }
 
-void FolderCache::addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since) {
+FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,
+                                                Clock::time_point since) {
   const std::optional<Stamp> stamp = stampOf(held.dir->get());
-  if (!stamp) return;
+  if (!stamp) return nullptr;
   m_trails.erase(std::remove_if(m_trails.begin(), m_trails.end(),
                                 [&](const Trail& t) { return t.rules == rules && t.folder == folder; }),
                  m_trails.end());
   if (m_trails.size() >= kTrails) m_trails.pop_back();
-  m_trails.insert(m_trails.begin(), Trail{rules, std::string(folder), held, *stamp, since});
+  m_trails.insert(m_trails.begin(), Trail{rules, std::string(folder), held, *stamp, since, {}});
+  return &m_trails.front().entries;
+}
+
+const FolderCache::KnownEntry* FolderCache::trusted(const KnownEntries& entries, const std::string& name) {
+  const auto it = entries.find(name);
+  if (it == entries.end() || Clock::now() - it->second.since >= kEntryTrusted) return nullptr;
+  return &it->second;
+}
+
+void FolderCache::knownAttributes(const std::string& name, const struct stat& st,
+                                  std::optional<std::uint32_t> attributes) {
+  for (Trail& trail : m_trails) {
+    const auto it = trail.entries.find(name);
+    if (it == trail.entries.end()) continue;
+    const struct stat& known = it->second.stat.st;
+    if (known.st_dev == st.st_dev && known.st_ino == st.st_ino) {
+      it->second.attributes = attributes;
+    } else {
+      trail.entries.erase(it);
+    }
+  }
+}
+
+void FolderCache::forgetEntry(const std::string& name) {
+  for (Trail& trail : m_trails) trail.entries.erase(name);
 }
 
 void FolderCache::hold(const std::string& key, Held held) {
@@ -180,6 +211,7 @@ FolderCache::Names* FolderCache::restamp(int dirFd) {
 }
 
 void FolderCache::removedName(int dirFd, const std::string& name) {
+  forgetEntry(name);
   Names* names = restamp(dirFd);
   if (!names) return;
   const auto it = names->byUpper.find(m_upper(name));
@@ -207,6 +239,7 @@ void FolderCache::removedFolder(int dirFd, const std::string& name, const struct
 }
 
 void FolderCache::addedName(int dirFd, const std::string& name) {
+  forgetEntry(name);
   Names* names = restamp(dirFd);
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
@@ -215,6 +248,7 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
 }
 
 void FolderCache::changedEntry(int dirFd, const std::string& name) {
+  forgetEntry(name);
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
   const auto restampFolder = [&](Stamp& stamp) {

@@ -46,6 +46,19 @@ class FolderCache {
     MountTag driveMount;            // the mount of its drive's folder
   };
 
+  // An entry of a held folder as the program last saw it: a file is asked
+  // about several times in a row (its length, its attributes set, then
+  // read back twice), and each question found it there again.
+  struct KnownEntry {
+    EntryStat stat;
+    // When the program wrote them since: a scan reads back twice what it
+    // has just set. What it reads is read again each time, to see what
+    // anyone else sets.
+    std::optional<std::uint32_t> attributes;
+    Clock::time_point since;
+  };
+  using KnownEntries = std::unordered_map<std::string, KnownEntry>;
+
   // What a trail leads to (see followTrail): the held folder it starts
   // from, and how the folder asked for lies from there.
   struct TrailStart {
@@ -55,6 +68,9 @@ class FolderCache {
     Clock::time_point since;
     std::size_t matched = 0;  // bytes of the folder's text that the held folder's own text covers
     std::size_t climb = 0;    // levels above the held folder that the folder lies
+    // The entries known of the held folder when it is the very folder asked
+    // for; valid until the cache is next asked or told anything.
+    KnownEntries* entries = nullptr;
   };
 
   // Folders reached lately, each by the text of the path that asked for it
@@ -67,8 +83,21 @@ class FolderCache {
   // The one that covers the most of folder (the path's text up to its last
   // name) while still held and unchanged; nothing when none does.
   std::optional<TrailStart> followTrail(char rules, std::string_view folder);
-  // folder must be such a text, held the folder it reached.
-  void addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since);
+  // folder must be such a text, held the folder it reached. The entries
+  // known of it (see TrailStart::entries), or null when it is not held.
+  KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since);
+
+  // A known entry while it is trusted: only for a moment, since a file's
+  // own change (its length, its attributes) by another program shows
+  // nowhere else. Its name, its kind and the entry itself cannot change
+  // without the folder's own change, which drops the trail.
+  static const KnownEntry* trusted(const KnownEntries& entries, const std::string& name);
+  // The program wrote the attributes of the entry name with this status
+  // (nothing: it cannot tell what they now are).
+  void knownAttributes(const std::string& name, const struct stat& st, std::optional<std::uint32_t> attributes);
+  // The program changed the entry name (its content, or itself): what is
+  // known of it is no longer.
+  void forgetEntry(const std::string& name);
 
   // The folder the key names (see folderKey), when it is held and still the
   // folder it was; otherwise nothing, and whatever was held for it goes.
@@ -119,6 +148,7 @@ class FolderCache {
     Held held;
     Stamp stamp;
     Clock::time_point since;
+    KnownEntries entries;
   };
   struct Names {
     Stamp stamp;

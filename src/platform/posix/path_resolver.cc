@@ -183,6 +183,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   if (!start) return std::nullopt;
 
   FolderCache::Held folder = start->held;
+  FolderCache::KnownEntries* entries = start->entries;
   if (start->climb > 0) {
     // Up through "..", which below the drive's root stays on the drive:
     // every held folder lies on the drive's own mount.
@@ -198,7 +199,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
       folder.shown.resize(cut);
     }
     folder.dir = std::make_shared<UniqueFd>(std::move(up));
-    m_cache.addTrail(tag, ends->folder, folder, start->since);
+    entries = m_cache.addTrail(tag, ends->folder, folder, start->since);
   } else if (start->matched < ends->folder.size()) {
     // The names below the held folder, each checked as a full walk checks
     // it; the ones above it were, when it was reached.
@@ -210,24 +211,37 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
       return std::nullopt;
     }
     folder.dir = std::make_shared<UniqueFd>(std::move(walking));
-    m_cache.addTrail(tag, ends->folder, folder, start->since);
+    entries = m_cache.addTrail(tag, ends->folder, folder, start->since);
   }
 
   Location location;
   location.drive = drive->letter;
   location.mount = folder.driveMount;
   location.path = std::move(folder.shown);
-  lookUpLast(location, folder.dir, ends->last, rules);
+  lookUpLast(location, folder.dir, ends->last, rules, entries);
   return Result<Location>(std::move(location));
 }
 
 void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
-                              NameRules rules) const {
+                              NameRules rules, FolderCache::KnownEntries* entries) const {
+  location.name = last;
+  location.dir = SharedFd(dir);
+  if (const FolderCache::KnownEntry* known = entries ? FolderCache::trusted(*entries, location.name) : nullptr) {
+    location.exists = true;
+    location.st = known->stat.st;
+    location.foreign = onOtherMount(known->stat, location.mount);
+    location.attributes = known->attributes;
+    location.path += '\\';
+    location.path += location.name;
+    return;
+  }
   // Most names are asked for as they are stored: one look settles both
   // the name and what it is.
   EntryStat entry;
-  location.name = last;
   location.exists = statEntry(dir->get(), location.name, entry);
+  if (location.exists && entries) {
+    (*entries)[location.name] = FolderCache::KnownEntry{entry, std::nullopt, FolderCache::Clock::now()};
+  }
   if (!location.exists) {
     const std::optional<std::string> found = findEntry(dir->get(), last, rules);
     if (found) location.name = *found;
@@ -239,7 +253,6 @@ void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd
   }
   location.path += '\\';
   location.path += location.name;
-  location.dir = SharedFd(dir);
 }
 
 Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules,
@@ -300,10 +313,11 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
     dir = std::make_shared<UniqueFd>(std::move(walking));
     m_cache.hold(folderKey(tag, drive->letter, names, count), {dir, location.path, start->driveMount});
   }
+  FolderCache::KnownEntries* entries = nullptr;
   if (!folderText.empty()) {
-    m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, FolderCache::Clock::now());
+    entries = m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, FolderCache::Clock::now());
   }
-  lookUpLast(location, dir, names.back(), rules);
+  lookUpLast(location, dir, names.back(), rules, entries);
   return location;
 }
 

@@ -63,6 +63,8 @@ struct Location {
   // The entry lies on another mount than its drive: it is shown as what it
   // is, but never changed, entered or read from.
   bool foreign = false;
+  // The entry's attributes, when the program wrote them a moment ago.
+  std::optional<std::uint32_t> attributes;
   bool isRoot() const { return name.empty(); }
   bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
 };
@@ -101,6 +103,12 @@ class PathResolver {
   void addedName(int dirFd, const std::string& name) const { m_cache.addedName(dirFd, name); }
   void changedEntry(int dirFd, const std::string& name) const { m_cache.changedEntry(dirFd, name); }
   void movedFolder() const { m_cache.forgetAll(); }
+  // What the program wrote of an entry's attributes, or that it changed
+  // the entry otherwise (see FolderCache::knownAttributes).
+  void knownAttributes(const Location& entry, std::optional<std::uint32_t> attributes) const {
+    m_cache.knownAttributes(entry.name, entry.st, attributes);
+  }
+  void changedFile(const std::string& name) const { m_cache.forgetEntry(name); }
   // Lets go of every folder held open, so that nothing keeps a drive busy
   // while the program is idle.
   void release() const { m_cache.forgetAll(); }
@@ -117,8 +125,9 @@ class PathResolver {
   std::optional<Result<Location>> locateAlongTrail(const std::string& path, NameRules rules) const;
   // The last name of a location looked up in the folder that holds it,
   // whose path location.path already is.
+  // entries: what is known of the folder's entries, when it is held.
   void lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
-                  NameRules rules) const;
+                  NameRules rules, FolderCache::KnownEntries* entries) const;
   // Walks down through names[first, count), all folders, adding each name
   // as stored to shown. Refuses a link and another mount on the way.
   // The walk starts at from (which it leaves open) and ends in dir.

@@ -24,6 +24,7 @@ bool PosixFileSystem::creatableName(const std::string& name) {
 Result<std::uint32_t> PosixFileSystem::attributesOf(const Location& entry) {
   // Another file system's entry shows what it is and nothing of its own.
   if (entry.foreign) return S_ISDIR(entry.st.st_mode) ? attr::Directory : 0u;
+  if (entry.attributes) return *entry.attributes;
   return m_attributes.read(entry.dir.get(), entry.name, entry.st, entry.mount);
 }
 
@@ -81,7 +82,19 @@ Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t att
   if (!entry->exists) return ErrorCode::FileNotFound;
   if (entry->foreign) return ErrorCode::PermissionDenied;
   const Status written = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
-  if (written && entry->drive && S_ISDIR(entry->st.st_mode)) m_resolver.changedEntry(entry->dir.get(), entry->name);
+  if (entry->drive && S_ISDIR(entry->st.st_mode)) {
+    if (written) m_resolver.changedEntry(entry->dir.get(), entry->name);
+    m_resolver.changedFile(entry->name);
+  } else if (entry->drive) {
+    // Read back, the extended attribute gives exactly what was written; the
+    // other stores may keep less, and are read again.
+    const Result<AttributeStore> store = m_attributes.storeOf(entry->dir.get(), entry->mount);
+    const bool exact = written && store && *store == AttributeStore::DosAttrib;
+    const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0u;
+    m_resolver.knownAttributes(*entry, exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes &
+                                                                             ~attr::Directory) | kind)
+                                             : std::nullopt);
+  }
   return written;
 }
 
@@ -131,6 +144,8 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   } else if (file->drive && !creatableName(file->name)) {
     return ErrorCode::BadFileName;
   }
+  // Its length changes, and it may be new.
+  if (file->drive) m_resolver.changedFile(file->name);
   const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, newFileMode(*file)));
   if (!fd.valid()) return lastError();
