@@ -1,5 +1,6 @@
 #include "posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -180,10 +181,17 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
   if (prefix.empty() || prefix.back() != separator) prefix += separator;
 
   std::vector<std::string> paths;
-  for (const std::string& name : folderNames(fd->get())) {
+  // A root of thousands of shortcuts holds a few folders: the listing tells
+  // which entries are folders, and only an entry it cannot tell about is
+  // looked at.
+  for (const ListedEntry& entry : listEntries(fd->get())) {
+    const std::string& name = entry.name;
     struct stat st {};
     // A link to a folder is no folder: it is never entered or moved.
-    if (::fstatat(fd->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (entry.type != DT_DIR && entry.type != DT_UNKNOWN) continue;
+    if (entry.type == DT_UNKNOWN &&
+        (::fstatat(fd->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)))
+      continue;
     // A name that is not UTF-8 or holds a backslash has no path: shown with
     // "?" in its place it would name another folder ("a\b" would come back
     // as "a?b" and reach "A?B"), and a rename would then move that one.
