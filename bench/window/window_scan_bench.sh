@@ -8,7 +8,8 @@
 # starts the window on it, waits a second, presses Scan and waits for the
 # completion message; the window's CPU time from the press to the message
 # is its scan. Then the virus list editor is opened with its access code.
-# The command line scans the same drive, built afresh, in between. Printed:
+# The command line's scan of the same drive is measured first, by
+# drivemend_scan_bench itself (--cli, as many runs). Printed:
 # the medians of the CPU times and their ratio, and the peak resident sizes
 # (the window idle after its start, after its scan, after the editor
 # opened; the command line's scan).
@@ -132,7 +133,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR
 for program in "$app" "$cli" "$maker"; do
   [ -x "$program" ] || die "$program is not a built program"
 done
-for tool in Xvfb xdotool /usr/bin/time; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/setup.sh installs it)"
 done
 
@@ -154,17 +155,18 @@ display_ready() {
 wait_until 15 "display from Xvfb" display_ready
 export DISPLAY=":$display"
 
-hz=$(getconf CLK_TCK)
-window_cpu=() cli_cpu=() idle_peak=() scan_peak=() editor_peak=() cli_peak=()
-for ((run = 1; run <= runs; run++)); do
-  # The command line first, on a drive of its own.
-  "$maker" --make "$work/cli" || die "could not build the drive"
-  read -r user system peak < <(/usr/bin/time -f '%U %S %M' "$cli" --drives "E=$work/cli/drive,removable" \
-    --home "$work/cli/home" scan E: 2>&1 >/dev/null | tail -1)
-  cli_cpu+=("$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%.3f", u + s}')")
-  cli_peak+=("$peak")
-  rm -rf "$work/cli"
+# The command line's scan of the same drive, by the scan benchmark itself:
+# the median of as many runs, and its peak resident size. Its line reads
+# "scan 100x100 vs floor  0.268 s  0.109 s  2.462x  peak 5.0 MiB".
+row=$("$maker" --cli "$cli" --runs "$runs" --only "scan 100x100 vs floor" | tail -1) ||
+  die "the scan benchmark failed"
+read -r -a fields <<<"$row"
+c=${fields[4]}
+cli_peak_mib=${fields[-2]}
 
+hz=$(getconf CLK_TCK)
+window_cpu=() idle_peak=() scan_peak=() editor_peak=()
+for ((run = 1; run <= runs; run++)); do
   "$maker" --make "$work/win" || die "could not build the drive"
   printf '%s\n' "$code" | "$cli" --home "$work/win/home" set-access-code >/dev/null 2>&1 ||
     die "could not set the access code"
@@ -202,16 +204,15 @@ for ((run = 1; run <= runs; run++)); do
   editor_peak+=("$(peak_kib)")
   stop_app
   rm -rf "$work/win"
-  echo "run $run: window scan ${window_cpu[-1]} s, command line ${cli_cpu[-1]} s" >&2
+  echo "run $run: window scan ${window_cpu[-1]} s" >&2
 done
 
 w=$(median "${window_cpu[@]}")
-c=$(median "${cli_cpu[@]}")
 mib() { awk -v k="$(median "$@")" 'BEGIN {printf "%.1f MiB", k / 1024}'; }
 printf '%-40s %s\n' "window scan of 100x100 (CPU, median)" "$w s"
 printf '%-40s %s\n' "drivemend-cli scan of 100x100" "$c s"
 printf '%-40s %s\n' "ratio" "$(awk -v w="$w" -v c="$c" 'BEGIN {printf "%.2fx", w / c}')"
-printf '%-40s %s\n' "peak: command line scan" "$(mib "${cli_peak[@]}")"
+printf '%-40s %s\n' "peak: command line scan" "$cli_peak_mib MiB"
 printf '%-40s %s\n' "peak: window idle" "$(mib "${idle_peak[@]}")"
 printf '%-40s %s\n' "peak: window after its scan" "$(mib "${scan_peak[@]}")"
 printf '%-40s %s\n' "peak: window with the editor open" "$(mib "${editor_peak[@]}")"
