@@ -32,6 +32,9 @@ std::vector<std::string> splitNames(std::string_view text) {
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// Entries of a held folder kept at most (see FolderCache::KnownEntry).
+constexpr std::size_t kKnownEntries = 256;
+
 // A drive path's text up to its last name ("E:\TEMP\a" of "E:\TEMP\a\b"
 // and of "E:\TEMP\a\b\") and that name, when the name is one taken as
 // it stands (not empty, "." or "..") and the text before it ends in no
@@ -240,6 +243,9 @@ void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd
   EntryStat entry;
   location.exists = statEntry(dir->get(), location.name, entry);
   if (location.exists && entries) {
+    // Only the last few files are asked about again: a folder of thousands
+    // is not kept whole.
+    if (entries->size() >= kKnownEntries) entries->clear();
     (*entries)[location.name] = FolderCache::KnownEntry{entry, std::nullopt, FolderCache::Clock::now()};
   }
   if (!location.exists) {
