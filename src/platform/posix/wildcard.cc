@@ -45,7 +45,11 @@ bool glob(const std::vector<char32_t>& pattern, const std::vector<char32_t>& nam
 
 }  // namespace
 
-bool hasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
+// Two searches for one character each: the pattern may hold a path
+// thousands of names long, and each of these runs through it a word at a time.
+bool hasWildcards(std::string_view pattern) {
+  return pattern.find('*') != std::string_view::npos || pattern.find('?') != std::string_view::npos;
+}
 
 bool matchesWildcard(std::string_view pattern, std::string_view name, const CaseMapper& cases) {
   if (pattern == "*" || pattern == "*.*") return true;
