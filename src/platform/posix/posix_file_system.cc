@@ -184,7 +184,7 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
   // A root of thousands of shortcuts holds a few folders: the listing tells
   // which entries are folders, and only an entry it cannot tell about is
   // looked at.
-  for (const ListedEntry& entry : listEntries(fd->get())) {
+  for (const ListedEntry& entry : posix::listEntries(fd->get())) {
     const std::string& name = entry.name;
     struct stat st {};
     // A link to a folder is no folder: it is never entered or moved.
