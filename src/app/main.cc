@@ -13,10 +13,10 @@
 
 #include "drivemend/core/access_code.h"
 #include "drivemend/demo/demo_drive.h"
-#include "drivemend/gui/artwork.h"
-#include "drivemend/gui/main_window.h"
-#include "drivemend/gui/qt_host.h"
-#include "drivemend/gui/safety_menu.h"
+#include "drivemend/gui_qt/artwork.h"
+#include "drivemend/gui_qt/main_window.h"
+#include "drivemend/gui_qt/qt_host.h"
+#include "drivemend/gui_qt/safety_menu.h"
 #include "drivemend/platform/posix.h"
 #include "drivemend/safety/journaling_file_system.h"
 #include "drivemend/safety/session_journal.h"
@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
   if (options.demo) (void)drivemend::demo::writeDemoVirusListIfMissing(services.fs, services.env);
 
   QApplication::setStyle("Fusion");
-  QApplication::setWindowIcon(drivemend::gui::windowIcon());
+  QApplication::setWindowIcon(drivemend::gui_qt::windowIcon());
 
-  drivemend::gui::QtHost host;
+  drivemend::gui_qt::QtHost host;
   const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
   // Every run the window starts is journaled and its deletions kept, so
   // that the window's menu can undo it; the window itself is none the wiser.
@@ -174,9 +174,9 @@ int main(int argc, char** argv) {
   form.Form_Load();
   if (host.ended()) return 0;
 
-  drivemend::gui::MainWindow window(form);
+  drivemend::gui_qt::MainWindow window(form);
   host.setMainWindow(&window);
-  drivemend::gui::installSafetyMenu(window, services, session, host);
+  drivemend::gui_qt::installSafetyMenu(window, services, session, host);
   window.show();
   if (host.ended()) return 0;
   return QApplication::exec();

@@ -1,0 +1,48 @@
+#include "drivemend/gui_qt/qt_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include "drivemend/gui_qt/form_dialog.h"
+#include "drivemend/gui_qt/look.h"
+
+namespace drivemend::gui_qt {
+
+QWidget* QtHost::owner() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return m_main.data();
+}
+
+int QtHost::messageBox(const std::string& prompt, int buttons, const std::string& title) {
+  const bool yesNo = buttons == ui::msgbox::YesNo;
+  if (m_ended) return yesNo ? ui::msgbox::No : ui::msgbox::Ok;
+  QMessageBox box(owner());
+  box.setIcon(QMessageBox::NoIcon);
+  box.setWindowTitle(qt(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(qt(prompt));
+  box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+  box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+  // Plain buttons, as the window's own message boxes have.
+  for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+  const int answer = box.exec();
+  if (!yesNo) return ui::msgbox::Ok;
+  return answer == QMessageBox::Yes ? ui::msgbox::Yes : ui::msgbox::No;
+}
+
+void QtHost::showModal(ui::Form& form) {
+  if (m_ended) return;
+  FormDialog dialog(form, owner(), m_scale);
+  dialog.run();
+}
+
+void QtHost::endProgram() {
+  if (m_ended) return;
+  m_ended = true;
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  // Leaves every running event loop, the modal ones included.
+  QCoreApplication::exit(0);
+}
+
+}  // namespace drivemend::gui_qt
