@@ -9,6 +9,7 @@
 #include "drivemend/core/number_text.h"
 #include "output.h"
 #include "safety_net.h"
+#include "shortcut_report.h"
 #include "window_session.h"
 
 namespace drivemend::cli {
@@ -67,7 +68,9 @@ int runScan(Context& context) {
   } else if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(posix->platform(), "scan", inv.program, inv.command);
   }
-  WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : posix->platform());
+  std::optional<UnrecordedRun> unrecorded;
+  if (!preview && !recorded) unrecorded.emplace(posix->platform());
+  WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : unrecorded->platform());
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
     case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);
@@ -95,7 +98,10 @@ int runScan(Context& context) {
   summary.notChanged = outcome.notChanged;
   summary.notRenamed = outcome.notRenamed;
   summary.notWhole = outcome.notWhole;
-  std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  const std::vector<safety::DeletedShortcut>& shortcuts =
+      preview ? preview->shortcuts() : recorded ? recorded->shortcuts() : unrecorded->shortcuts();
+  std::string out = inv.has("--json") ? "{" + shortcutJsonField(shortcuts) + "," + summaryJson(summary).substr(1)
+                                      : summaryLines(summary) + shortcutLines(shortcuts);
   if (dryRun && inv.has("--json")) {
     // The summary's object, with the changes a repair would make.
     out = "{\"dryRun\":true," + changeJsonFields(preview->changes()) + "," + out.substr(1);

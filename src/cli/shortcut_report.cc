@@ -1,0 +1,50 @@
+#include "shortcut_report.h"
+
+#include "output.h"
+
+namespace drivemend::cli {
+
+namespace {
+
+// One line whatever the shortcut holds: the malware's arguments may carry
+// line breaks to hide a command from a casual look.
+std::string oneLine(const std::string& text) {
+  const std::string quoted = quoteInput(text);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+}  // namespace
+
+std::string shortcutLines(const std::vector<safety::DeletedShortcut>& shortcuts) {
+  std::string out;
+  for (const safety::DeletedShortcut& s : shortcuts) {
+    out += "shortcut: " + oneLine(s.path);
+    if (!s.note.readable) {
+      out += " unreadable (" + oneLine(s.note.problem) + ")\n";
+      continue;
+    }
+    out += " -> " + oneLine(s.note.target);
+    if (!s.note.arguments.empty()) out += " " + oneLine(s.note.arguments);
+    out += "\n";
+  }
+  return out;
+}
+
+std::string shortcutJsonField(const std::vector<safety::DeletedShortcut>& shortcuts) {
+  std::string out = "\"shortcuts\":[";
+  for (std::size_t i = 0; i < shortcuts.size(); ++i) {
+    const safety::DeletedShortcut& s = shortcuts[i];
+    if (i > 0) out += ",";
+    out += "{\"path\":" + jsonString(s.path);
+    if (s.note.readable) {
+      out += ",\"target\":" + jsonString(s.note.target) + ",\"arguments\":" + jsonString(s.note.arguments) +
+             ",\"workingDir\":" + jsonString(s.note.workingDir);
+    } else {
+      out += ",\"unreadable\":" + jsonString(s.note.problem);
+    }
+    out += "}";
+  }
+  return out + "]";
+}
+
+}  // namespace drivemend::cli
