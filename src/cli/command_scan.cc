@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
@@ -59,6 +60,12 @@ int runScan(Context& context) {
   PosixPlatform* posix = context.platform();
   if (!posix) return exit_code::Usage;
   const bool dryRun = inv.has("--dry-run");
+  const bool removePayload = inv.has("--remove-payload");
+  // What is removed is kept so that undo can bring it back: without the
+  // journal it would be gone for good.
+  if (removePayload && inv.has("--no-journal")) {
+    return context.fail("--remove-payload keeps what it removes: it cannot go with --no-journal", exit_code::Usage);
+  }
   // A preview runs the very same scan against a layer that keeps every
   // change in memory; a repair goes through the journal.
   std::optional<PreviewRun> preview;
@@ -84,12 +91,22 @@ int runScan(Context& context) {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });
   }
-  if (recorded) recorded->finish();
   const ui::ScanOutcome& outcome = f.scanOutcome();
+  const std::vector<safety::DeletedShortcut>& shortcuts =
+      preview ? preview->shortcuts() : recorded ? recorded->shortcuts() : unrecorded->shortcuts();
+  // After the rules, never instead of them: the payloads are what the
+  // shortcuts the scan deleted started, and they go in the same run.
+  FileSystem& runFs = dryRun ? preview->platform().fs : recorded ? recorded->platform().fs : unrecorded->platform().fs;
+  std::vector<safety::Payload> payloads;
+  if (!outcome.driveWentAway) payloads = safety::findPayloads(runFs, shortcuts);
+  if (removePayload) safety::removePayloads(runFs, payloads);
+  if (recorded) recorded->finish();
 
   ScanSummary summary;
   summary.changed = readNumber(f.Label8.caption());
-  summary.viruses = readNumber(f.Label11.caption());
+  summary.viruses = readNumber(f.Label11.caption()) +
+                    static_cast<double>(std::count_if(payloads.begin(), payloads.end(),
+                                                      [](const safety::Payload& p) { return p.removed; }));
   summary.renamed = readNumber(f.Label14.caption());
   // Rows are only ever folders that moved: a scan that stopped short still
   // says where they went.
@@ -98,10 +115,9 @@ int runScan(Context& context) {
   summary.notChanged = outcome.notChanged;
   summary.notRenamed = outcome.notRenamed;
   summary.notWhole = outcome.notWhole;
-  const std::vector<safety::DeletedShortcut>& shortcuts =
-      preview ? preview->shortcuts() : recorded ? recorded->shortcuts() : unrecorded->shortcuts();
-  std::string out = inv.has("--json") ? "{" + shortcutJsonField(shortcuts) + "," + summaryJson(summary).substr(1)
-                                      : summaryLines(summary) + shortcutLines(shortcuts);
+  std::string out = inv.has("--json") ? "{" + shortcutJsonField(shortcuts) + "," + payloadJsonField(payloads) + "," +
+                                            summaryJson(summary).substr(1)
+                                      : summaryLines(summary) + shortcutLines(shortcuts) + payloadLines(payloads);
   if (dryRun && inv.has("--json")) {
     // The summary's object, with the changes a repair would make.
     out = "{\"dryRun\":true," + changeJsonFields(preview->changes()) + "," + out.substr(1);

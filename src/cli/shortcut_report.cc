@@ -47,4 +47,28 @@ std::string shortcutJsonField(const std::vector<safety::DeletedShortcut>& shortc
   return out + "]";
 }
 
+std::string payloadLines(const std::vector<safety::Payload>& payloads) {
+  std::string out;
+  for (const safety::Payload& p : payloads) {
+    if (p.removed) {
+      out += "payload removed: " + oneLine(p.path) + "\n";
+    } else if (p.failed) {
+      out += "payload not removed: " + oneLine(p.path) + " (" + errorText(p.problem) + ")\n";
+    } else {
+      out += "payload: " + oneLine(p.path) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string payloadJsonField(const std::vector<safety::Payload>& payloads) {
+  std::string out = "\"payloads\":[";
+  for (std::size_t i = 0; i < payloads.size(); ++i) {
+    if (i > 0) out += ",";
+    out += "{\"path\":" + jsonString(payloads[i].path) + ",\"shortcut\":" + jsonString(payloads[i].shortcut) +
+           ",\"removed\":" + (payloads[i].removed ? "true" : "false") + "}";
+  }
+  return out + "]";
+}
+
 }  // namespace drivemend::cli

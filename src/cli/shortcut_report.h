@@ -6,6 +6,7 @@
 
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/journaling_file_system.h"
+#include "drivemend/safety/payload.h"
 
 namespace drivemend::cli {
 
@@ -31,5 +32,11 @@ std::string shortcutLines(const std::vector<safety::DeletedShortcut>& shortcuts)
 // "shortcuts":[{"path":...,"target":...,"arguments":...,"workingDir":...}
 // or {"path":...,"unreadable":WHY}], to go inside a JSON object.
 std::string shortcutJsonField(const std::vector<safety::DeletedShortcut>& shortcuts);
+
+// "payload: PATH" per payload left, "payload removed: PATH" per one taken
+// off, "payload not removed: PATH (WHY)" per one that refused.
+std::string payloadLines(const std::vector<safety::Payload>& payloads);
+// "payloads":[{"path":...,"shortcut":...,"removed":B}], inside an object.
+std::string payloadJsonField(const std::vector<safety::Payload>& payloads);
 
 }  // namespace drivemend::cli
