@@ -66,6 +66,11 @@ int runScan(Context& context) {
   if (removePayload && inv.has("--no-journal")) {
     return context.fail("--remove-payload keeps what it removes: it cannot go with --no-journal", exit_code::Usage);
   }
+  // Moves undo cannot take back without the journal.
+  if (inv.has("--restore-container") && inv.has("--no-journal")) {
+    return context.fail("--restore-container is undone through the journal: it cannot go with --no-journal",
+                        exit_code::Usage);
+  }
   // A preview runs the very same scan against a layer that keeps every
   // change in memory; a repair goes through the journal.
   std::optional<PreviewRun> preview;
@@ -87,6 +92,8 @@ int runScan(Context& context) {
   ui::frmMain& f = session.form();
   f.Check6.setValue(inv.has("--open") ? 1 : 0);
 
+  // Hidden before the scan makes every folder visible.
+  const std::vector<std::string> blankFolders = safety::blankHiddenRootFolders(posix->platform().fs, *letter);
   {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });
@@ -98,8 +105,18 @@ int runScan(Context& context) {
   // shortcuts the scan deleted started, and they go in the same run.
   FileSystem& runFs = dryRun ? preview->platform().fs : recorded ? recorded->platform().fs : unrecorded->platform().fs;
   std::vector<safety::Payload> payloads;
-  if (!outcome.driveWentAway) payloads = safety::findPayloads(runFs, shortcuts);
+  std::vector<safety::ContainerFolder> containers;
+  if (!outcome.driveWentAway) {
+    std::vector<safety::FolderMove> moves;
+    for (const RenamedRow& row : renamedRows(session)) moves.push_back({row.oldPath, row.newPath});
+    payloads = safety::findPayloads(runFs, shortcuts, moves);
+    containers = safety::findContainers(runFs, blankFolders, shortcuts, moves);
+  }
   if (removePayload) safety::removePayloads(runFs, payloads);
+  const bool restoreContainers = inv.has("--restore-container");
+  if (restoreContainers) {
+    for (safety::ContainerFolder& c : containers) safety::restoreContainer(runFs, c);
+  }
   if (recorded) recorded->finish();
 
   ScanSummary summary;
@@ -116,8 +133,9 @@ int runScan(Context& context) {
   summary.notRenamed = outcome.notRenamed;
   summary.notWhole = outcome.notWhole;
   std::string out = inv.has("--json") ? "{" + shortcutJsonField(shortcuts) + "," + payloadJsonField(payloads) + "," +
-                                            summaryJson(summary).substr(1)
-                                      : summaryLines(summary) + shortcutLines(shortcuts) + payloadLines(payloads);
+                                            containerJsonField(containers) + "," + summaryJson(summary).substr(1)
+                                      : summaryLines(summary) + shortcutLines(shortcuts) + payloadLines(payloads) +
+                                            containerLines(containers, restoreContainers);
   if (dryRun && inv.has("--json")) {
     // The summary's object, with the changes a repair would make.
     out = "{\"dryRun\":true," + changeJsonFields(preview->changes()) + "," + out.substr(1);

@@ -71,4 +71,27 @@ std::string payloadJsonField(const std::vector<safety::Payload>& payloads) {
   return out + "]";
 }
 
+std::string containerLines(const std::vector<safety::ContainerFolder>& containers, bool restored) {
+  std::string out;
+  for (const safety::ContainerFolder& c : containers) {
+    out += "container: " + oneLine(c.path) + " (" + std::to_string(c.files) + " files)\n";
+    if (!restored) continue;
+    out += "container restored: " + oneLine(c.path) + " (" + std::to_string(c.moved) + " moved)\n";
+    for (const std::string& left : c.notMoved) out += "container not moved: " + oneLine(left) + "\n";
+    if (c.removed) out += "container removed: " + oneLine(c.path) + "\n";
+  }
+  return out;
+}
+
+std::string containerJsonField(const std::vector<safety::ContainerFolder>& containers) {
+  std::string out = "\"containers\":[";
+  for (std::size_t i = 0; i < containers.size(); ++i) {
+    const safety::ContainerFolder& c = containers[i];
+    if (i > 0) out += ",";
+    out += "{\"path\":" + jsonString(c.path) + ",\"files\":" + std::to_string(c.files) +
+           ",\"moved\":" + std::to_string(c.moved) + ",\"removed\":" + (c.removed ? "true" : "false") + "}";
+  }
+  return out + "]";
+}
+
 }  // namespace drivemend::cli

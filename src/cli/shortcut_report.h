@@ -6,6 +6,7 @@
 
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/journaling_file_system.h"
+#include "drivemend/safety/container.h"
 #include "drivemend/safety/payload.h"
 
 namespace drivemend::cli {
@@ -38,5 +39,12 @@ std::string shortcutJsonField(const std::vector<safety::DeletedShortcut>& shortc
 std::string payloadLines(const std::vector<safety::Payload>& payloads);
 // "payloads":[{"path":...,"shortcut":...,"removed":B}], inside an object.
 std::string payloadJsonField(const std::vector<safety::Payload>& payloads);
+
+// "container: PATH (N files)" per container, then with --restore-container
+// "container restored: PATH (N moved)", "container removed: PATH" and
+// "container not moved: PATH" per entry that stayed.
+std::string containerLines(const std::vector<safety::ContainerFolder>& containers, bool restored);
+// "containers":[{"path":...,"files":N,"moved":N,"removed":B}], inside an object.
+std::string containerJsonField(const std::vector<safety::ContainerFolder>& containers);
 
 }  // namespace drivemend::cli

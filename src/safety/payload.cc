@@ -6,11 +6,24 @@
 
 namespace drivemend::safety {
 
-std::vector<Payload> findPayloads(FileSystem& fs, const std::vector<DeletedShortcut>& shortcuts) {
+std::string afterMoves(const std::string& path, const std::vector<FolderMove>& moves) {
+  for (const FolderMove& m : moves) {
+    if (m.to.empty()) continue;
+    if (path == m.from) return m.to;
+    if (path.size() > m.from.size() && path.compare(0, m.from.size(), m.from) == 0 && path[m.from.size()] == '\\') {
+      return m.to + path.substr(m.from.size());
+    }
+  }
+  return path;
+}
+
+std::vector<Payload> findPayloads(FileSystem& fs, const std::vector<DeletedShortcut>& shortcuts,
+                                  const std::vector<FolderMove>& moves) {
   std::vector<Payload> out;
   for (const DeletedShortcut& s : shortcuts) {
     if (!s.note.readable) continue;
-    for (const PayloadCandidate& c : payloadCandidates(s.path, s.note.target, s.note.arguments, s.note.workingDir)) {
+    for (PayloadCandidate c : payloadCandidates(s.path, s.note.target, s.note.arguments, s.note.workingDir)) {
+      c.path = afterMoves(c.path, moves);
       if (std::any_of(out.begin(), out.end(), [&](const Payload& p) { return p.path == c.path; })) continue;
       // A folder is the user's (the hidden one the shortcut opens), and a
       // link may lead off the drive: only a plain file is ever a payload.
