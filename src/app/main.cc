@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   drivemend::safety::SessionJournal session(services, [](const std::string& problem, drivemend::ErrorCode code) {
     std::cerr << "drivemend: " << problem << " (error " << drivemend::errorNumber(code) << ")\n";
   });
-  drivemend::safety::JournalingFileSystem journaling(services.fs, session);
+  drivemend::safety::JournalingFileSystem journaling(services.fs, session, services.env.codePage());
   drivemend::Platform journaled{journaling, services.volumes, services.shell, services.env};
   drivemend::ui::frmMain form(journaled, host,
                               [accessCode](const std::string& typed) { return accessCode.matches(typed); });

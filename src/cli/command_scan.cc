@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
@@ -9,6 +10,7 @@
 #include "drivemend/core/number_text.h"
 #include "output.h"
 #include "safety_net.h"
+#include "shortcut_report.h"
 #include "window_session.h"
 
 namespace drivemend::cli {
@@ -58,6 +60,17 @@ int runScan(Context& context) {
   PosixPlatform* posix = context.platform();
   if (!posix) return exit_code::Usage;
   const bool dryRun = inv.has("--dry-run");
+  const bool removePayload = inv.has("--remove-payload");
+  // What is removed is kept so that undo can bring it back: without the
+  // journal it would be gone for good.
+  if (removePayload && inv.has("--no-journal")) {
+    return context.fail("--remove-payload keeps what it removes: it cannot go with --no-journal", exit_code::Usage);
+  }
+  // Moves undo cannot take back without the journal.
+  if (inv.has("--restore-container") && inv.has("--no-journal")) {
+    return context.fail("--restore-container is undone through the journal: it cannot go with --no-journal",
+                        exit_code::Usage);
+  }
   // A preview runs the very same scan against a layer that keeps every
   // change in memory; a repair goes through the journal.
   std::optional<PreviewRun> preview;
@@ -67,7 +80,9 @@ int runScan(Context& context) {
   } else if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(posix->platform(), "scan", inv.program, inv.command);
   }
-  WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : posix->platform());
+  std::optional<UnrecordedRun> unrecorded;
+  if (!preview && !recorded) unrecorded.emplace(posix->platform());
+  WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : unrecorded->platform());
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
     case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);
@@ -77,16 +92,38 @@ int runScan(Context& context) {
   ui::frmMain& f = session.form();
   f.Check6.setValue(inv.has("--open") ? 1 : 0);
 
+  // Hidden before the scan makes every folder visible.
+  const std::vector<std::string> blankFolders = safety::blankHiddenRootFolders(posix->platform().fs, *letter);
   {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });
   }
-  if (recorded) recorded->finish();
   const ui::ScanOutcome& outcome = f.scanOutcome();
+  const std::vector<safety::DeletedShortcut>& shortcuts =
+      preview ? preview->shortcuts() : recorded ? recorded->shortcuts() : unrecorded->shortcuts();
+  // After the rules, never instead of them: the payloads are what the
+  // shortcuts the scan deleted started, and they go in the same run.
+  FileSystem& runFs = dryRun ? preview->platform().fs : recorded ? recorded->platform().fs : unrecorded->platform().fs;
+  std::vector<safety::Payload> payloads;
+  std::vector<safety::ContainerFolder> containers;
+  if (!outcome.driveWentAway) {
+    std::vector<safety::FolderMove> moves;
+    for (const RenamedRow& row : renamedRows(session)) moves.push_back({row.oldPath, row.newPath});
+    payloads = safety::findPayloads(runFs, shortcuts, moves);
+    containers = safety::findContainers(runFs, blankFolders, shortcuts, moves);
+  }
+  if (removePayload) safety::removePayloads(runFs, payloads);
+  const bool restoreContainers = inv.has("--restore-container");
+  if (restoreContainers) {
+    for (safety::ContainerFolder& c : containers) safety::restoreContainer(runFs, c);
+  }
+  if (recorded) recorded->finish();
 
   ScanSummary summary;
   summary.changed = readNumber(f.Label8.caption());
-  summary.viruses = readNumber(f.Label11.caption());
+  summary.viruses = readNumber(f.Label11.caption()) +
+                    static_cast<double>(std::count_if(payloads.begin(), payloads.end(),
+                                                      [](const safety::Payload& p) { return p.removed; }));
   summary.renamed = readNumber(f.Label14.caption());
   // Rows are only ever folders that moved: a scan that stopped short still
   // says where they went.
@@ -95,7 +132,10 @@ int runScan(Context& context) {
   summary.notChanged = outcome.notChanged;
   summary.notRenamed = outcome.notRenamed;
   summary.notWhole = outcome.notWhole;
-  std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  std::string out = inv.has("--json") ? "{" + shortcutJsonField(shortcuts) + "," + payloadJsonField(payloads) + "," +
+                                            containerJsonField(containers) + "," + summaryJson(summary).substr(1)
+                                      : summaryLines(summary) + shortcutLines(shortcuts) + payloadLines(payloads) +
+                                            containerLines(containers, restoreContainers);
   if (dryRun && inv.has("--json")) {
     // The summary's object, with the changes a repair would make.
     out = "{\"dryRun\":true," + changeJsonFields(preview->changes()) + "," + out.substr(1);

@@ -37,13 +37,17 @@ const std::vector<Command>& commandTable() {
        "the window's counters (changed, viruses, and the \"Error Scan\"\n"
        "counter as renamed), \"not changed: N\" (items that refused the change\n"
        "or trees that stayed; their paths are in --json), and one OLD<TAB>NEW\n"
-       "line per folder that moved.\n"
+       "line per folder that moved, then \"shortcut: PATH -> TARGET ARGS\" per\n"
+       "shortcut deleted (what it started), or \"shortcut: PATH unreadable (WHY)\",\n"
+       "and \"payload: PATH\" per file on the drive such a shortcut started (left\n"
+       "there; \"payload removed: PATH\" with --remove-payload), and \"container:\n"
+       "PATH (N files)\" per blank-named hidden root folder a shortcut opened.\n"
        "Exit status 1 when a folder could not be moved (each is named on the\n"
        "error stream as \"not renamed: PATH\") or the drive went away.\n"
        "Every change is journaled and every deleted file kept in the quarantine\n"
        "of the program folder, so that \"undo\" can take the run back.\n\n"
        "Options:\n",
-       with(kAttributeFlags, {"--open", "--json", "--dry-run", "--no-journal"}), 1, 1, runScan},
+       with(kAttributeFlags, {"--open", "--json", "--dry-run", "--no-journal", "--remove-payload", "--restore-container"}), 1, 1, runScan},
       {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",
        "Repairs the one item as the One File button does: its attributes are\n"
        "set, and a shortcut, database or temporary file is deleted. Prints\n"
@@ -126,6 +130,15 @@ std::string commandHelp(const std::string& program, const Command& command) {
     if (flag == "--json") text += "  --json         print the summary as one JSON object\n";
     if (flag == "--dry-run") text += "  --dry-run      change nothing; print what would be done\n";
     if (flag == "--no-journal") text += "  --no-journal   keep no journal and no copies: the run cannot be undone\n";
+    if (flag == "--remove-payload") {
+      text += "  --remove-payload  move what the deleted shortcuts started on the drive into\n"
+              "                 the quarantine (counted under viruses; undo brings it back)\n";
+    }
+    if (flag == "--restore-container") {
+      text += "  --restore-container  move the contents of the blank-named hidden folder the\n"
+              "                 root shortcut opened back into the root (never over a name:\n"
+              "                 \"a (2).docx\"), then remove it when empty\n";
+    }
     if (flag == "--purge") text += "  --purge        empty the quarantine (the journals stay)\n";
     if (flag == "--keep-shortcuts") text += "  --keep-shortcuts  untick \"Delete File Shortcut\": only set attributes\n";
   }

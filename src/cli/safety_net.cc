@@ -12,14 +12,14 @@ RecordedRun::RecordedRun(Platform platform, const std::string& kind, const std::
                 [program, command](const std::string& problem, ErrorCode code) {
                   fail(program, command, problem + " (" + errorText(code) + ")", exit_code::Failed);
                 }),
-      m_journaling(platform.fs, m_session),
+      m_journaling(platform.fs, m_session, platform.env.codePage()),
       m_journaled{m_journaling, platform.volumes, platform.shell, platform.env} {
   m_session.startRun(kind);
 }
 
 PreviewRun::PreviewRun(Platform real)
     : m_overlay(real.fs, real.env.codePage()),
-      m_journaling(m_overlay, *this),
+      m_journaling(m_overlay, *this, real.env.codePage()),
       m_platform{m_journaling, real.volumes, real.shell, real.env} {}
 
 namespace {

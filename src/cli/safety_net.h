@@ -27,6 +27,7 @@ class RecordedRun {
   Platform platform() { return m_journaled; }
   // Ends the journal; a failure to write it is told on the error stream.
   void finish() { m_session.endRun(); }
+  const std::vector<safety::DeletedShortcut>& shortcuts() const { return m_journaling.deletedShortcuts(); }
 
  private:
   safety::SessionJournal m_session;
@@ -41,6 +42,7 @@ class PreviewRun final : public safety::ChangeSink {
   Platform platform() { return m_platform; }
   void record(const safety::Change& change) override { m_changes.push_back(change); }
   const std::vector<safety::Change>& changes() const { return m_changes; }
+  const std::vector<safety::DeletedShortcut>& shortcuts() const { return m_journaling.deletedShortcuts(); }
 
  private:
   safety::OverlayFileSystem m_overlay;

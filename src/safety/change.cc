@@ -67,6 +67,15 @@ FlatObject Change::toObject(bool content) const {
     if (kept) o.set("pack", pack).set("offset", offset);
     if (!note.empty()) o.set("note", note);
   }
+  if (kind == ChangeKind::Delete && shortcut) {
+    if (shortcut->readable) {
+      o.set("shortcutTarget", shortcut->target)
+          .set("shortcutArguments", shortcut->arguments)
+          .set("shortcutWorkingDir", shortcut->workingDir);
+    } else {
+      o.set("shortcutUnreadable", shortcut->problem);
+    }
+  }
   return o;
 }
 
@@ -91,6 +100,12 @@ std::optional<Change> Change::fromObject(const FlatObject& o) {
   c.pack = o.text("pack");
   c.offset = o.number("offset");
   c.note = o.text("note");
+  if (c.kind == ChangeKind::Delete && o.has("shortcutUnreadable")) {
+    c.shortcut = ShortcutNote{false, {}, {}, {}, o.text("shortcutUnreadable")};
+  } else if (c.kind == ChangeKind::Delete && o.has("shortcutTarget")) {
+    c.shortcut = ShortcutNote{true, o.text("shortcutTarget"), o.text("shortcutArguments"),
+                              o.text("shortcutWorkingDir"), {}};
+  }
   return c;
 }
 

@@ -1,5 +1,7 @@
 #include "drivemend/safety/journaling_file_system.h"
 
+#include "drivemend/core/shell_link.h"
+
 namespace drivemend::safety {
 
 bool isDrivePath(const std::string& path) {
@@ -41,10 +43,17 @@ Status JournalingFileSystem::deleteFile(const std::string& path) {
   bool found = false;
   change.info = before(path, &found);
   change.before = change.info.attributes;
+  // What a shortcut said goes with it: after the deletion nothing on the
+  // drive tells what the malware made it start. Read whatever the rules
+  // then decide; a shortcut that cannot be read goes all the same.
+  if (m_codePage && isShortcutName(path)) {
+    change.shortcut = readShortcutNote(m_real, path, *m_codePage);
+  }
   // Kept before it goes: a deletion that then fails leaves an unused copy,
   // never a deleted file without one.
   if (found) m_sink.keep(m_real, change);
   const Status done = m_real.deleteFile(path);
+  if (done && change.shortcut) m_shortcuts.push_back({path, *change.shortcut});
   if (done) m_sink.record(change);
   return done;
 }
@@ -52,14 +61,14 @@ Status JournalingFileSystem::deleteFile(const std::string& path) {
 Status JournalingFileSystem::createFolder(const std::string& path) {
   if (isDrivePath(path)) noteFolderOf(path);
   const Status done = m_real.createFolder(path);
-  if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}});
+  if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}, {}});
   return done;
 }
 
 Status JournalingFileSystem::makeFolder(const std::string& path) {
   if (isDrivePath(path)) noteFolderOf(path);
   const Status done = m_real.makeFolder(path);
-  if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}});
+  if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}, {}});
   return done;
 }
 
@@ -92,7 +101,7 @@ Status JournalingFileSystem::setAttributes(const std::string& path, std::uint32_
                               (attributes & (attr::ReadOnly | attr::Hidden | attr::System | attr::Archive));
   // Asked to set what was there already: nothing changed, nothing to undo.
   if (after == *was) return done;
-  m_sink.record(Change{ChangeKind::Attributes, path, {}, *was, after, {}, false, {}, 0, {}});
+  m_sink.record(Change{ChangeKind::Attributes, path, {}, *was, after, {}, false, {}, 0, {}, {}});
   return done;
 }
 
@@ -105,7 +114,7 @@ Status JournalingFileSystem::setEntryInfo(const std::string& path, std::uint32_t
   Result<EntryInfo> now = m_real.entryInfo(path);
   const std::uint32_t after = now ? now->attributes : attributes;
   if (after != was->attributes) {
-    m_sink.record(Change{ChangeKind::Attributes, path, {}, was->attributes, after, {}, false, {}, 0, {}});
+    m_sink.record(Change{ChangeKind::Attributes, path, {}, was->attributes, after, {}, false, {}, 0, {}, {}});
   }
   return done;
 }
@@ -120,7 +129,7 @@ Status JournalingFileSystem::moveFolder(const std::string& source, const std::st
   // journaled, so that undo can bring the name back.
   const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
   if (moved && isDrivePath(source)) {
-    m_sink.record(Change{ChangeKind::Move, source, destination, 0, 0, {}, false, {}, 0, {}});
+    m_sink.record(Change{ChangeKind::Move, source, destination, 0, 0, {}, false, {}, 0, {}, {}});
   }
   return done;
 }
@@ -133,7 +142,7 @@ Status JournalingFileSystem::moveEntry(const std::string& source, const std::str
   const Status done = m_real.moveEntry(source, destination);
   const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
   if (moved && isDrivePath(source)) {
-    m_sink.record(Change{ChangeKind::Move, source, destination, 0, 0, {}, false, {}, 0, {}});
+    m_sink.record(Change{ChangeKind::Move, source, destination, 0, 0, {}, false, {}, 0, {}, {}});
   }
   return done;
 }

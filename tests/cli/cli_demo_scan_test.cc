@@ -128,12 +128,20 @@ TEST_F(DemoScanTest, ScanRepairsTheDemoDrive) {
 
   // One OLD<TAB>NEW line per row of the renamed-folders window; the
   // counter reads one more than its rows after the last move.
+  // Then a line per shortcut deleted, after the rows.
   std::vector<std::pair<std::string, std::string>> rows;
+  std::size_t shortcuts = 0;
   for (std::size_t i = 4; i < lines.size(); ++i) {
+    if (lines[i].rfind("shortcut: ", 0) == 0) {
+      ++shortcuts;
+      continue;
+    }
+    ASSERT_EQ(0u, shortcuts) << "a row after the shortcuts: " << lines[i];
     const auto tab = lines[i].find('\t');
     ASSERT_NE(std::string::npos, tab) << lines[i];
     rows.emplace_back(lines[i].substr(0, tab), lines[i].substr(tab + 1));
   }
+  EXPECT_EQ(2u, shortcuts) << "Photos.lnk and Documents.lnk";
   EXPECT_EQ("renamed: " + std::to_string(rows.size() + 1), lines[2]);
   std::string moved;
   for (const auto& [oldPath, newPath] : rows)

@@ -72,10 +72,11 @@ TEST(ScanShortfallCommandTest, AFolderThatRefusesTheChangeIsCountedNotRenamed) {
   ASSERT_EQ(0, run.exitCode) << run.err;
   EXPECT_EQ("", run.err);
   const std::vector<std::string> lines = run.lines();
-  ASSERT_EQ(5u, lines.size()) << run.out;
+  ASSERT_EQ(6u, lines.size()) << run.out;
   EXPECT_EQ("renamed: 2", lines[2]);
   EXPECT_EQ("not changed: 1", lines[3]);
   EXPECT_TRUE(startsWith(lines[4], "E:\\照片\tE:\\__ Dador ")) << lines[4];
+  EXPECT_TRUE(startsWith(lines[5], "shortcut: E:\\Photos.lnk unreadable")) << lines[5];
   // The folder kept its name and its attributes; what is inside it and
   // beside it was repaired.
   EXPECT_EQ(attr::Directory | kHS, m.attributes('E', "Photos"));
@@ -127,10 +128,11 @@ TEST(ScanShortfallCommandTest, ADeletedShortcutPrintsNoRow) {
   ASSERT_EQ(0, run.exitCode) << run.err;
   EXPECT_EQ("", run.err);
   const std::vector<std::string> lines = run.lines();
-  ASSERT_EQ(4u, lines.size()) << run.out;
+  ASSERT_EQ(5u, lines.size()) << run.out;
   for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find('\t')) << line;
   EXPECT_EQ("renamed: 0", lines[2]);
   EXPECT_EQ("not changed: 0", lines[3]);
+  EXPECT_TRUE(startsWith(lines[4], "shortcut: E:\\a.lnk unreadable")) << lines[4];
   EXPECT_FALSE(cli.machine.exists('E', "a.lnk"));
 }
 

@@ -55,21 +55,45 @@ TEST(ChangeTest, EveryKindReadsBackFromItsLine) {
   EXPECT_FALSE(Change::fromObject(*FlatObject::parse(R"({"op":"move","path":"E:\\a"})"))) << "a move without 'to'";
 }
 
+TEST(ChangeTest, AShortcutsNoteReadsBackReadableOrNot) {
+  const std::optional<ShortcutNote> notes[] = {
+      ShortcutNote{true, "C:\\Windows\\System32\\wscript.exe", "\"x.vbs\"", "%~dp0", {}},
+      ShortcutNote{true, "E:\\x.exe", "", "", {}},
+      ShortcutNote{false, {}, {}, {}, "LinkCLSID is not a shell link's"},
+      std::nullopt,
+  };
+  for (const std::optional<ShortcutNote>& note : notes) {
+    Change c;
+    c.kind = ChangeKind::Delete;
+    c.path = "E:\\Photos.lnk";
+    c.shortcut = note;
+    std::optional<Change> back = Change::fromObject(*FlatObject::parse(c.toObject().line()));
+    ASSERT_TRUE(back);
+    ASSERT_EQ(note.has_value(), back->shortcut.has_value()) << c.toObject().line();
+    if (!note) continue;
+    EXPECT_EQ(note->readable, back->shortcut->readable);
+    EXPECT_EQ(note->target, back->shortcut->target);
+    EXPECT_EQ(note->arguments, back->shortcut->arguments);
+    EXPECT_EQ(note->workingDir, back->shortcut->workingDir);
+    EXPECT_EQ(note->problem, back->shortcut->problem);
+  }
+}
+
 TEST(ChangeTest, StepsOfATreeAndOfThePlantingShowAsOneLineEach) {
   const std::vector<Change> changes = {
-      {ChangeKind::Attributes, "E:\\TEMP", {}, attr::Hidden | attr::Directory, attr::Directory, {}, false, {}, 0, {}},
-      {ChangeKind::Attributes, "E:\\TEMP\\x.tmp", {}, attr::Hidden, 0, {}, false, {}, 0, {}},
-      {ChangeKind::Delete, "E:\\TEMP\\x.tmp", {}, 0, 0, {}, true, "p", 0, {}},
-      {ChangeKind::RemoveFolder, "E:\\TEMP\\sub", {}, 0, 0, {}, false, {}, 0, {}},
-      {ChangeKind::RemoveFolder, "E:\\TEMP", {}, 0, 0, {}, false, {}, 0, {}},
-      {ChangeKind::Attributes, "E:\\a.lnk", {}, attr::Hidden, attr::Archive, {}, false, {}, 0, {}},
-      {ChangeKind::Delete, "E:\\a.lnk", {}, attr::Archive, 0, {}, true, "p", 0, {}},
+      {ChangeKind::Attributes, "E:\\TEMP", {}, attr::Hidden | attr::Directory, attr::Directory, {}, false, {}, 0, {}, {}},
+      {ChangeKind::Attributes, "E:\\TEMP\\x.tmp", {}, attr::Hidden, 0, {}, false, {}, 0, {}, {}},
+      {ChangeKind::Delete, "E:\\TEMP\\x.tmp", {}, 0, 0, {}, true, "p", 0, {}, {}},
+      {ChangeKind::RemoveFolder, "E:\\TEMP\\sub", {}, 0, 0, {}, false, {}, 0, {}, {}},
+      {ChangeKind::RemoveFolder, "E:\\TEMP", {}, 0, 0, {}, false, {}, 0, {}, {}},
+      {ChangeKind::Attributes, "E:\\a.lnk", {}, attr::Hidden, attr::Archive, {}, false, {}, 0, {}, {}},
+      {ChangeKind::Delete, "E:\\a.lnk", {}, attr::Archive, 0, {}, true, "p", 0, {}, {}},
       {ChangeKind::Attributes, "E:\\Docs", {}, attr::Hidden | attr::System | attr::Directory,
-       attr::Archive | attr::Directory, {}, false, {}, 0, {}},
-      {ChangeKind::Move, "E:\\x", "E:\\y", 0, 0, {}, false, {}, 0, {}},
-      {ChangeKind::CreateFolder, "E:\\AutoRun.Inf", {}, 0, 0, {}, false, {}, 0, {}},
-      {ChangeKind::Attributes, "E:\\AutoRun.Inf", {}, attr::Directory, 23, {}, false, {}, 0, {}},
-      {ChangeKind::FolderTimes, "E:\\Docs", {}, 0, 0, {}, false, {}, 0, {}},
+       attr::Archive | attr::Directory, {}, false, {}, 0, {}, {}},
+      {ChangeKind::Move, "E:\\x", "E:\\y", 0, 0, {}, false, {}, 0, {}, {}},
+      {ChangeKind::CreateFolder, "E:\\AutoRun.Inf", {}, 0, 0, {}, false, {}, 0, {}, {}},
+      {ChangeKind::Attributes, "E:\\AutoRun.Inf", {}, attr::Directory, 23, {}, false, {}, 0, {}, {}},
+      {ChangeKind::FolderTimes, "E:\\Docs", {}, 0, 0, {}, false, {}, 0, {}, {}},
   };
   const ChangeGroups g = groupChanges(changes);
   EXPECT_EQ(std::vector<std::string>{"E:\\Docs: HS -> A"}, g.unhide);

@@ -9,6 +9,7 @@
 
 #include "drivemend/platform/file_system.h"
 #include "drivemend/safety/flat_json.h"
+#include "drivemend/safety/shortcut_note.h"
 
 namespace drivemend::safety {
 
@@ -32,6 +33,8 @@ struct Change {
   std::string pack;             // its pack file's name in the quarantine folder
   std::int64_t offset = 0;      // where its bytes start in the pack
   std::string note;             // Delete not kept: why
+  // Delete of a shortcut: what it said (read before it went).
+  std::optional<ShortcutNote> shortcut;
 
   // The journal line; with content = false, only what a preview can know
   // the same way as a real run (no times, no quarantine).

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "drivemend/platform/forwarding_file_system.h"
 #include "drivemend/safety/change.h"
@@ -24,9 +25,22 @@ class ChangeSink {
   virtual void record(const Change& change) = 0;
 };
 
+struct DeletedShortcut {
+  std::string path;
+  ShortcutNote note;
+};
+
 class JournalingFileSystem final : public ForwardingFileSystem {
  public:
   JournalingFileSystem(FileSystem& inner, ChangeSink& sink) : ForwardingFileSystem(inner), m_sink(sink) {}
+  // Also reads every shortcut (".lnk") before deleting it, ANSI text
+  // through the code page: its note goes into the change and into
+  // deletedShortcuts().
+  JournalingFileSystem(FileSystem& inner, ChangeSink& sink, const CodePage& codePage)
+      : ForwardingFileSystem(inner), m_sink(sink), m_codePage(&codePage) {}
+
+  // The shortcuts deleted through this file system, in the order deleted.
+  const std::vector<DeletedShortcut>& deletedShortcuts() const { return m_shortcuts; }
 
   Status deleteFile(const std::string& path) override;
   Status createFolder(const std::string& path) override;
@@ -48,7 +62,9 @@ class JournalingFileSystem final : public ForwardingFileSystem {
   void noteFolderOf(const std::string& path);
 
   ChangeSink& m_sink;
+  const CodePage* m_codePage = nullptr;
   std::map<std::string, EntryInfo> m_folderTimes;
+  std::vector<DeletedShortcut> m_shortcuts;
 };
 
 // Whether a path names an entry of a drive ("E:..."): the program's own
