@@ -19,9 +19,11 @@
 //    A relative path of more than one name is refused (BadFileName).
 // No operation follows a symbolic link: a link is an entry of its own.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drivemend/platform/result.h"
@@ -58,6 +60,43 @@ inline constexpr int Files = 6;
 class FileLock {
  public:
   virtual ~FileLock() = default;
+};
+
+// What an entry is, besides its name: enough to put it back as it was.
+// Times are Windows' own: 100-nanosecond ticks since 1601-01-01 UTC.
+struct EntryInfo {
+  enum class Kind { File, Folder, Link };
+  Kind kind = Kind::File;
+  std::uint32_t attributes = 0;
+  std::int64_t size = 0;  // of a file; 0 for the others
+  std::int64_t created = 0;
+  std::int64_t written = 0;
+  std::int64_t accessed = 0;
+};
+
+// One entry of a folder listed whole (see FileSystem::listEntries).
+struct NamedEntry {
+  std::string name;
+  EntryInfo info;
+};
+
+// A file opened for reading, from its start.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Up to size bytes into buffer; 0 at the end of the file.
+  virtual Result<std::size_t> read(char* buffer, std::size_t size) = 0;
+};
+
+// A file being made (see FileSystem::createFile). Nothing shows under its
+// name until commit succeeds; dropped before that, it leaves no trace.
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  virtual Status write(std::string_view bytes) = 0;
+  // The bytes reach the disk and the file takes its name, which must still
+  // be free (FileAlreadyExists otherwise: nothing is ever replaced).
+  virtual Status commit() = 0;
 };
 
 class FileSystem {
@@ -121,6 +160,29 @@ class FileSystem {
   // once the folder has moved means it holds fewer entries at its new name
   // than it held before (a file system that loses them in a rename).
   virtual Status moveFolder(const std::string& source, const std::string& destination) = 0;
+
+  // ---- Unicode entry operations: keeping and putting back ----
+  // What the journal, the quarantine and undo need. Paths are full Unicode
+  // paths of a drive or of the program's own files; a link is met as a link
+  // (its own entry, never what it points to), and nothing is ever replaced.
+
+  // The entry's kind, attributes, size and times.
+  virtual Result<EntryInfo> entryInfo(const std::string& path) = 0;
+  // Sets the attribute bits (1, 2, 4, 32) and the times that are not 0.
+  virtual Status setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
+                              std::int64_t written, std::int64_t accessed) = 0;
+  // Every entry of a folder, hidden ones and links included, in name order;
+  // names no path can hold are left out as in subFolders.
+  virtual Result<std::vector<NamedEntry>> listEntries(const std::string& folder) = 0;
+  // A file for reading (never a folder, never through a link).
+  virtual Result<std::unique_ptr<FileReader>> openFile(const std::string& path) = 0;
+  // A new file at a free name (FileAlreadyExists when the name is taken).
+  virtual Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) = 0;
+  // A new empty folder at a free name.
+  virtual Status makeFolder(const std::string& path) = 0;
+  // Renames a file, a link or a folder within its drive to a free name (a
+  // folder as moveFolder does, with its count of entries).
+  virtual Status moveEntry(const std::string& source, const std::string& destination) = 0;
 };
 
 }  // namespace drivemend

@@ -26,6 +26,14 @@ struct DiskSpace {
   std::uint64_t totalFree = 0;
 };
 
+// Who a drive is, to tell the stick a journal was written on from another
+// one that got the same letter.
+struct VolumeIdentity {
+  std::string serial;      // the file system's serial or UUID as text, "" when unknown
+  std::string label;       // "" when none
+  std::string fileSystem;  // "FAT32", "exFAT", "NTFS", ... ("" when unknown)
+};
+
 class Volumes {
  public:
   virtual ~Volumes() = default;
@@ -41,6 +49,9 @@ class Volumes {
 
   // The free-space query for a drive letter and colon ("E:").
   virtual Result<DiskSpace> diskSpace(const std::string& drive) = 0;
+
+  // The identity of the drive of a letter and colon ("E:").
+  virtual Result<VolumeIdentity> volumeIdentity(const std::string& drive) = 0;
 };
 
 }  // namespace drivemend
