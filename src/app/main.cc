@@ -16,7 +16,7 @@
 #include "drivemend/gui/artwork.h"
 #include "drivemend/gui/main_window.h"
 #include "drivemend/gui/qt_host.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "drivemend/ui/frm_main.h"
 
 namespace {
@@ -143,11 +143,11 @@ int main(int argc, char** argv) {
     options.drives = table;
   }
 
-  drivemend::PosixOptions posixOptions;
-  posixOptions.driveTable = options.drives;
-  posixOptions.home = options.home;
-  posixOptions.argv0 = argv[0];
-  auto made = drivemend::PosixPlatform::create(posixOptions);
+  drivemend::PlatformOptions platformOptions;
+  platformOptions.driveTable = options.drives;
+  platformOptions.home = options.home;
+  platformOptions.argv0 = argv[0];
+  auto made = drivemend::HostPlatform::create(platformOptions);
   if (!made) return fail(made.error);
   drivemend::Platform services = made.platform->platform();
   // The demo's virus file is on the list, unless the user keeps a list.

@@ -44,8 +44,8 @@ class HiddenTyping {
 }  // namespace
 
 int runSetAccessCode(Context& context) {
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
   std::string code;
   bool read = false;
   {
@@ -59,7 +59,7 @@ int runSetAccessCode(Context& context) {
   if (!isValidAccessCode(code)) {
     return context.fail("the code read from standard input is not three decimal digits", exit_code::Usage);
   }
-  Platform platform = posix->platform();
+  Platform platform = host->platform();
   if (const Status stored = AccessCode::store(platform.fs, platform.env, code); !stored) {
     return context.fail("cannot store the code in " + platform.env.programFolder() + "/drivemend.conf: " +
                             errorText(stored.code()),

@@ -30,13 +30,13 @@ int runDemo(Context& context) {
       return context.fail(quoteInput(shown) + " is not empty (choose an empty or new folder)", exit_code::Failed);
   }
 
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
   if (const Status built = demo::makeDemoDrive(shown); !built)
     return context.fail("cannot build the demo drive in " + quoteInput(shown) + ": " + errorText(built.code()),
                         exit_code::Failed);
 
-  Platform platform = posix->platform();
+  Platform platform = host->platform();
   const Result<bool> listed = demo::writeDemoVirusListIfMissing(platform.fs, platform.env);
   if (!listed) {
     return context.fail("the drive is built, but the virus list " + platform.env.programFolder() +

@@ -18,9 +18,9 @@ int runFix(Context& context) {
   }
   const std::string drive = std::string(1, *letter) + ":";
 
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
-  WindowSession session(posix->platform());
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
+  WindowSession session(host->platform());
   // The drive must be one the panel lists and can open: the path field
   // reaches nothing else.
   switch (session.selectDrive(*letter)) {

@@ -54,9 +54,9 @@ int runScan(Context& context) {
   if (!letter) return context.fail(quoteInput(inv.operands[0]) + " is not a drive (try E: or e)", exit_code::Usage);
   const std::string drive = std::string(1, *letter) + ":";
 
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
-  WindowSession session(posix->platform());
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
+  WindowSession session(host->platform());
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
     case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 
 namespace drivemend::demo {
 
@@ -194,12 +194,12 @@ Status makeDemoDrive(const std::string& hostFolder) {
     std::string path;
     ~RemoveHome() { ::rmdir(path.c_str()); }
   } removeHome{home};
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = std::string(1, kLetter) + "=" + hostFolder + ",removable";
   options.home = home;
   options.executableFolder = home;
   options.codePage = "windows-1256";
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   if (!made) return ErrorCode::InvalidArgument;
   FileSystem& fs = made.platform->platform().fs;
 

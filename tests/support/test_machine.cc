@@ -13,12 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<PosixPlatform> makePlatform(const std::string& table, const fs::path& home) {
-  PosixOptions options;
+std::unique_ptr<HostPlatform> makePlatform(const std::string& table, const fs::path& home) {
+  PlatformOptions options;
   options.driveTable = table;
   options.home = home.string();
   options.codePage = "windows-1256";
-  auto made = PosixPlatform::create(options);
+  auto made = HostPlatform::create(options);
   if (!made) throw std::runtime_error("test platform: " + made.error);
   // A fixed clock and a fixed chance: new folder names are predictable.
   made.platform->setClock([] { return 5.5; });
@@ -45,8 +45,8 @@ std::string slashes(std::string relative) {
 
 TestMachine::TestMachine(std::vector<DriveSpec> drives)
     : m_drives(std::move(drives)),
-      m_posix(makePlatform(table(), m_home.path())),
-      m_services(m_posix->platform()) {
+      m_host(makePlatform(table(), m_home.path())),
+      m_services(m_host->platform()) {
   for (const DriveSpec& d : m_drives)
     if (d.ready) fs::create_directories(folder(d.letter));
 }
@@ -65,7 +65,7 @@ void TestMachine::setDrives(std::vector<DriveSpec> drives) {
   m_drives = std::move(drives);
   for (const DriveSpec& d : m_drives)
     if (d.ready) fs::create_directories(folder(d.letter));
-  const std::string error = m_posix->setDriveTable(table());
+  const std::string error = m_host->setDriveTable(table());
   if (!error.empty()) throw std::runtime_error("test drive table: " + error);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
 
 namespace drivemend::test {
@@ -29,8 +29,8 @@ class TestMachine {
  public:
   explicit TestMachine(std::vector<DriveSpec> drives = {DriveSpec{}});
 
-  Platform platform() { return m_posix->platform(); }
-  PosixPlatform& posix() { return *m_posix; }
+  Platform platform() { return m_host->platform(); }
+  HostPlatform& host() { return *m_host; }
   FileSystem& fs() { return m_services.fs; }
 
   // Maps the drives anew, as if drives were plugged in or pulled out.
@@ -61,7 +61,7 @@ class TestMachine {
   TempDir m_root;
   TempDir m_home;
   std::vector<DriveSpec> m_drives;
-  std::unique_ptr<PosixPlatform> m_posix;
+  std::unique_ptr<HostPlatform> m_host;
   Platform m_services;
 };
 

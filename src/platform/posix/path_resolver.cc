@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
+#include "../name_pattern.h"
 #include "host_error.h"
 
 namespace drivemend::posix {
@@ -356,19 +356,9 @@ std::vector<std::string> folderNames(int dirFd) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
-  // In name order, as the original platform's own file system keeps its
-  // folders (upper case first compared), rather than in whatever order this
-  // one hands them out: every listing then comes out the same on every run.
-  // Each name is upper-cased once, not at every comparison.
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(names.size());
-  for (std::string& name : names) {
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    keyed.emplace_back(std::move(upper), std::move(name));
-  }
-  std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
+  // In name order rather than in whatever order this file system hands
+  // them out (see name_pattern.h).
+  sortInNameOrder(names);
   return names;
 }
 
