@@ -79,4 +79,16 @@ void sortInNameOrder(std::vector<std::string>& names) {
   for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
+bool nameOrderLess(std::string_view a, std::string_view b) {
+  const auto upperAscii = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const unsigned char x = static_cast<unsigned char>(upperAscii(a[i]));
+    const unsigned char y = static_cast<unsigned char>(upperAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
 }  // namespace drivemend

@@ -26,5 +26,7 @@ bool matchesWildcard(std::string_view pattern, std::string_view name, const Uppe
 // whatever order a file system hands them out: every listing comes out the
 // same on every run and on every system.
 void sortInNameOrder(std::vector<std::string>& names);
+// The same order for two names.
+bool nameOrderLess(std::string_view a, std::string_view b);
 
 }  // namespace drivemend
