@@ -13,8 +13,8 @@ class Environment {
 
   // The program's folder as a path the FileSystem accepts, without a
   // trailing separator: an absolute host path on POSIX ("/home/u/.local/
-  // share/drivemend"), an extended-length path on Windows ("\\?\C:\Users\
-  // u\AppData\Local\drivemend"). Neither can be mistaken for a drive path
+  // share/drivemend"), an extended-length path on Windows
+  // ("\\?\C:\Users\u\AppData\Local\drivemend"). Neither can be mistaken for a drive path
   // ("E:\..."), even when the folder lies on a drive. The program's own
   // files are named by appending "\VS\VS.exe" or "\File.txt".
   virtual std::string programFolder() const = 0;
