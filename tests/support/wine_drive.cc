@@ -64,6 +64,10 @@ ULONG driveTypeOf(WineDrive::Type type) {
 
 }  // namespace
 
+bool underWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 std::string WineDrive::define(char letter, const std::string& unixFolder, Type type) {
   return request(letter, unixFolder, driveTypeOf(type));
 }

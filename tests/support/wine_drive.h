@@ -11,6 +11,9 @@
 
 namespace drivemend::test {
 
+// True when the program runs under Wine rather than on Windows.
+bool underWine();
+
 class WineDrive {
  public:
   enum class Type { Removable, Fixed, CdRom, NotReady };

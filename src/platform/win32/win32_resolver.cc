@@ -44,9 +44,15 @@ bool folderData(const std::wstring& path, EntryData& data) {
   return true;
 }
 
-// The error of a search that found nothing, for a folder on the way.
-ErrorCode wayError(DWORD error) {
+// The error of a search that found nothing, for a folder on the way. A
+// drive whose root cannot be reached (an empty card reader) is not ready,
+// whatever the search said of the path.
+ErrorCode wayError(DWORD error, char drive) {
   const ErrorCode code = errorFromWin32(error);
+  if (drive && (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound) &&
+      ::GetFileAttributesW(drivePath(drive, {}).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return ErrorCode::DiskNotReady;
+  }
   return code == ErrorCode::FileNotFound ? ErrorCode::PathNotFound : code;
 }
 
@@ -132,7 +138,7 @@ Result<Located> Resolver::locate(const std::string& path, NameRules rules) const
   for (std::size_t i = 0; i + 1 < parts.names.size(); ++i) {
     const std::wstring next = pathBelow(current, {parts.names[i]});
     WIN32_FIND_DATAW found{};
-    if (!findEntry(next, found)) return wayError(::GetLastError());
+    if (!findEntry(next, found)) return wayError(::GetLastError(), located.drive);
     if (!mayEnter(found.dwFileAttributes)) return ErrorCode::PathNotFound;
     std::string stored;
     if (!toUtf8(found.cFileName, stored)) return ErrorCode::PathNotFound;
@@ -153,7 +159,7 @@ Result<Located> Resolver::locate(const std::string& path, NameRules rules) const
     }
   } else {
     const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return wayError(error);
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES) return wayError(error, located.drive);
   }
   if (parts.kind == PathParts::Kind::WorkingDirectory) {
     located.shown = located.name;
