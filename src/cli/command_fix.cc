@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "drive_argument.h"
 #include "output.h"
+#include "safety_net.h"
 #include "window_session.h"
 
 namespace drivemend::cli {
@@ -20,7 +21,11 @@ int runFix(Context& context) {
 
   HostPlatform* host = context.platform();
   if (!host) return exit_code::Usage;
-  WindowSession session(host->platform());
+  std::optional<RecordedRun> recorded;
+  if (host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+    recorded.emplace(host->platform(), "fix", *letter, inv.program, inv.command);
+  }
+  WindowSession session(recorded ? recorded->platform() : host->platform());
   // The drive must be one the panel lists and can open: the path field
   // reaches nothing else.
   switch (session.selectDrive(*letter)) {
@@ -36,6 +41,7 @@ int runFix(Context& context) {
   // Outside a scan the path field's rules do nothing; One File does the work.
   f.Text1.setText(path);
   f.Command2.click();
+  if (recorded) recorded->finish();
 
   if (f.Label7.caption() == "P") {
     std::fputs("fixed\n", stdout);

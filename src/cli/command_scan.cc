@@ -1,13 +1,13 @@
 // scan: the Scan button on a whole drive, and what the window showed after.
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "commands.h"
+#include "console.h"
 #include "drive_argument.h"
 #include "drivemend/core/number_text.h"
 #include "output.h"
+#include "safety_net.h"
 #include "window_session.h"
 
 namespace drivemend::cli {
@@ -18,7 +18,7 @@ namespace {
 // gets nothing of it.
 class Progress {
  public:
-  Progress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+  Progress() : m_shown(stderrIsTerminal()) {}
   ~Progress() {
     if (m_shown && m_last >= 0) std::fputs("\r\x1b[K", stderr);
   }
@@ -56,7 +56,17 @@ int runScan(Context& context) {
 
   HostPlatform* host = context.platform();
   if (!host) return exit_code::Usage;
-  WindowSession session(host->platform());
+  const bool dryRun = inv.has("--dry-run");
+  // A preview runs the very same scan against a layer that keeps every
+  // change in memory; a repair goes through the journal.
+  std::optional<PreviewRun> preview;
+  std::optional<RecordedRun> recorded;
+  if (dryRun) {
+    preview.emplace(host->platform());
+  } else if (host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+    recorded.emplace(host->platform(), "scan", *letter, inv.program, inv.command);
+  }
+  WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : host->platform());
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
     case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);
@@ -70,6 +80,7 @@ int runScan(Context& context) {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });
   }
+  if (recorded) recorded->finish();
   const ui::ScanOutcome& outcome = f.scanOutcome();
 
   ScanSummary summary;
@@ -83,14 +94,20 @@ int runScan(Context& context) {
   summary.notChanged = outcome.notChanged;
   summary.notRenamed = outcome.notRenamed;
   summary.notWhole = outcome.notWhole;
-  const std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  std::string out = inv.has("--json") ? summaryJson(summary) : summaryLines(summary);
+  if (dryRun && inv.has("--json")) {
+    // The summary's object, with the changes a repair would make.
+    out = "{\"dryRun\":true," + changeJsonFields(preview->changes()) + "," + out.substr(1);
+  } else if (dryRun) {
+    out = changeLines(preview->changes()) + out;
+  }
   std::fputs(out.c_str(), stdout);
   if (outcome.driveWentAway) return context.fail("drive " + drive + " went away during the scan", exit_code::Failed);
   if (!outcome.completed) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
   const bool shortOfMoves = !summary.notRenamed.empty() || !summary.notWhole.empty();
   if (shortOfMoves) std::fputs(notRenamedLines(summary).c_str(), stderr);
   // The drive is repaired all the same; what is missing is the report.
-  if (const Status report = f.reportStatus(); !report) {
+  if (const Status report = f.reportStatus(); !report && !dryRun) {
     return context.fail("the scan report " + session.form().platform().env.programFolder() +
                             "/File.txt could not be written: " + errorText(report.code()),
                         exit_code::Failed);

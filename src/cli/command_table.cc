@@ -39,9 +39,11 @@ const std::vector<Command>& commandTable() {
        "or trees that stayed; their paths are in --json), and one OLD<TAB>NEW\n"
        "line per folder that moved.\n"
        "Exit status 1 when a folder could not be moved (each is named on the\n"
-       "error stream as \"not renamed: PATH\") or the drive went away.\n\n"
+       "error stream as \"not renamed: PATH\") or the drive went away.\n"
+       "Every change is journaled and every deleted file kept in the quarantine\n"
+       "of the program folder, so that \"undo\" can take the run back.\n\n"
        "Options:\n",
-       with(kAttributeFlags, {"--open", "--json"}), 1, 1, runScan},
+       with(kAttributeFlags, {"--open", "--json", "--dry-run"}), 1, 1, runScan},
       {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",
        "Repairs the one item as the One File button does: its attributes are\n"
        "set, and a shortcut, database or temporary file is deleted. Prints\n"
@@ -65,6 +67,22 @@ const std::vector<Command>& commandTable() {
        "it (E=DIR,removable) and puts the demo's virus list entry in the\n"
        "program folder when there is no list file yet.\n",
        {}, 1, 1, runDemo},
+      {"history", "", "list the journaled runs, or empty the quarantine",
+       "Prints one line per run, oldest first: its name, when it started (UTC),\n"
+       "the command, the drive and its label, whether it ended, was cut short or\n"
+       "was undone, and what it changed.\n\n"
+       "Options:\n",
+       {"--json", "--purge"}, 0, 0, runHistory},
+      {"undo", "[RUN]", "put a drive back as it was before a run (the last one by default)",
+       "Takes back every change of the run, the last first: deleted files and\n"
+       "trees come back from the quarantine with their attributes and times,\n"
+       "renamed folders get their names back, attributes go back, the planted\n"
+       "AutoRun.Inf folder goes. Nothing is overwritten: a path that exists\n"
+       "again is skipped and named on the error stream (\"skipped: PATH: why\"),\n"
+       "and a drive that is not the one the run changed is refused.\n"
+       "Exit status 1 when anything was skipped.\n\n"
+       "Options:\n",
+       {"--dry-run"}, 0, 1, runUndo},
   };
   return table;
 }
@@ -105,6 +123,8 @@ std::string commandHelp(const std::string& program, const Command& command) {
   for (const std::string& flag : command.flags) {
     if (flag == "--open") text += "  --open         open the drive in the file manager when done\n";
     if (flag == "--json") text += "  --json         print the summary as one JSON object\n";
+    if (flag == "--dry-run") text += "  --dry-run      change nothing; print what would be done\n";
+    if (flag == "--purge") text += "  --purge        empty the quarantine (the journals stay)\n";
     if (flag == "--keep-shortcuts") text += "  --keep-shortcuts  untick \"Delete File Shortcut\": only set attributes\n";
   }
   return text;

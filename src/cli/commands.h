@@ -54,5 +54,7 @@ int runFix(Context& context);
 int runVirusList(Context& context);
 int runSetAccessCode(Context& context);
 int runDemo(Context& context);
+int runHistory(Context& context);
+int runUndo(Context& context);
 
 }  // namespace drivemend::cli

@@ -12,6 +12,7 @@
 #include "deep_tree.h"
 #include "drivemend/core/del_tree.h"
 #include "private_mounts.h"
+#include "forwarding_file_system.h"
 #include "test_machine.h"
 
 namespace drivemend::test {
@@ -58,30 +59,15 @@ TEST(DelTreeTest, NestedEmptyFoldersGoFromTheDeepestUp) {
 
 // Root may remove any empty folder, so a folder that refuses removal is
 // played by a file system that refuses it for one path.
-class RefusingRemoval : public FileSystem {
+class RefusingRemoval : public ForwardingFileSystem {
  public:
-  RefusingRemoval(FileSystem& real, std::string refused) : m_real(real), m_refused(std::move(refused)) {}
-  std::string findFirst(const std::string& p, int f) override { return m_real.findFirst(p, f); }
-  std::string findNext() override { return m_real.findNext(); }
-  Status deleteFile(const std::string& p) override { return m_real.deleteFile(p); }
-  Status createFolder(const std::string& p) override { return m_real.createFolder(p); }
+  RefusingRemoval(FileSystem& real, std::string refused) : ForwardingFileSystem(real), m_refused(std::move(refused)) {}
   Status removeFolder(const std::string& p) override {
     if (p == m_refused) return ErrorCode::PathFileAccessError;
     return m_real.removeFolder(p);
   }
-  Result<std::uint32_t> getAttributes(const std::string& p) override { return m_real.getAttributes(p); }
-  Status setAttributes(const std::string& p, std::uint32_t a) override { return m_real.setAttributes(p, a); }
-  Result<std::int64_t> fileLength(const std::string& p) override { return m_real.fileLength(p); }
-  Result<std::string> readFile(const std::string& p) override { return m_real.readFile(p); }
-  Status writeFile(const std::string& p, const std::string& b) override { return m_real.writeFile(p, b); }
-  Status appendFile(const std::string& p, const std::string& b) override { return m_real.appendFile(p, b); }
-  Result<std::unique_ptr<FileLock>> lockFile(const std::string& p) override { return m_real.lockFile(p); }
-  bool driveReady(char l) override { return m_real.driveReady(l); }
-  Result<std::vector<std::string>> subFolders(const std::string& f) override { return m_real.subFolders(f); }
-  Status moveFolder(const std::string& s, const std::string& d) override { return m_real.moveFolder(s, d); }
 
  private:
-  FileSystem& m_real;
   std::string m_refused;
 };
 

@@ -35,6 +35,7 @@ class RecordingVolumes : public Volumes {
     space.totalFree = it->second / 2;
     return space;
   }
+  Result<VolumeIdentity> volumeIdentity(const std::string&) override { return ErrorCode::DiskNotReady; }
 };
 
 struct SizeCase {

@@ -83,6 +83,15 @@ class MemoryFileSystem : public FileSystem {
   bool driveReady(char) override { return false; }
   Result<std::vector<std::string>> subFolders(const std::string&) override { return ErrorCode::PathNotFound; }
   Status moveFolder(const std::string&, const std::string&) override { return ErrorCode::PathNotFound; }
+  Result<EntryInfo> entryInfo(const std::string&) override { return ErrorCode::FileNotFound; }
+  Status setEntryInfo(const std::string&, std::uint32_t, std::int64_t, std::int64_t, std::int64_t) override {
+    return ErrorCode::FileNotFound;
+  }
+  Result<std::vector<NamedEntry>> listEntries(const std::string&) override { return ErrorCode::PathNotFound; }
+  Result<std::unique_ptr<FileReader>> openFile(const std::string&) override { return ErrorCode::FileNotFound; }
+  Result<std::unique_ptr<FileWriter>> createFile(const std::string&) override { return ErrorCode::PathNotFound; }
+  Status makeFolder(const std::string&) override { return ErrorCode::PathNotFound; }
+  Status moveEntry(const std::string&, const std::string&) override { return ErrorCode::PathNotFound; }
 };
 
 class FixedEnvironment : public Environment {

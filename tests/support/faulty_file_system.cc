@@ -81,4 +81,41 @@ Status FaultyFileSystem::moveFolder(const std::string& source, const std::string
   return ErrorCode::DeviceIoError;
 }
 
+Result<EntryInfo> FaultyFileSystem::entryInfo(const std::string& path) {
+  if (failing(path)) return ErrorCode::DeviceIoError;
+  return m_inner.entryInfo(path);
+}
+
+Status FaultyFileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
+                                      std::int64_t written, std::int64_t accessed) {
+  if (failing(path)) return ErrorCode::DeviceIoError;
+  if (refuseAttributes.count(path)) return ErrorCode::PermissionDenied;
+  return m_inner.setEntryInfo(path, attributes, created, written, accessed);
+}
+
+Result<std::vector<NamedEntry>> FaultyFileSystem::listEntries(const std::string& folder) {
+  if (failing(folder)) return ErrorCode::DeviceIoError;
+  return m_inner.listEntries(folder);
+}
+
+Result<std::unique_ptr<FileReader>> FaultyFileSystem::openFile(const std::string& path) {
+  if (failing(path)) return ErrorCode::DeviceIoError;
+  return m_inner.openFile(path);
+}
+
+Result<std::unique_ptr<FileWriter>> FaultyFileSystem::createFile(const std::string& path) {
+  if (failing(path)) return ErrorCode::DeviceIoError;
+  return m_inner.createFile(path);
+}
+
+Status FaultyFileSystem::makeFolder(const std::string& path) {
+  return failing(path) ? Status(ErrorCode::DeviceIoError) : m_inner.makeFolder(path);
+}
+
+Status FaultyFileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  if (failing(source)) return ErrorCode::DeviceIoError;
+  if (refuseMoves.count(source)) return ErrorCode::PermissionDenied;
+  return m_inner.moveEntry(source, destination);
+}
+
 }  // namespace drivemend::test

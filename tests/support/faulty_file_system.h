@@ -48,6 +48,14 @@ class FaultyFileSystem : public FileSystem {
   void release() override { m_inner.release(); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
+  Result<EntryInfo> entryInfo(const std::string& path) override;
+  Status setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                      std::int64_t accessed) override;
+  Result<std::vector<NamedEntry>> listEntries(const std::string& folder) override;
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& path) override;
+  Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) override;
+  Status makeFolder(const std::string& path) override;
+  Status moveEntry(const std::string& source, const std::string& destination) override;
 
  private:
   // Runs the hook for a drive path; true when the drive now fails.

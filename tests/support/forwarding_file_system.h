@@ -1,39 +1,9 @@
 #pragma once
-// A file system that hands every call on to another one: the base of the
-// fault-injecting file systems of the tests, which override only the calls
-// they make fail.
+// The tests' fault-injecting file systems build on the platform's own
+// forwarding base.
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "drivemend/platform/file_system.h"
+#include "drivemend/platform/forwarding_file_system.h"
 
 namespace drivemend::test {
-
-class ForwardingFileSystem : public FileSystem {
- public:
-  explicit ForwardingFileSystem(FileSystem& real) : m_real(real) {}
-
-  std::string findFirst(const std::string& p, int f) override { return m_real.findFirst(p, f); }
-  std::string findNext() override { return m_real.findNext(); }
-  Status deleteFile(const std::string& p) override { return m_real.deleteFile(p); }
-  Status createFolder(const std::string& p) override { return m_real.createFolder(p); }
-  Status removeFolder(const std::string& p) override { return m_real.removeFolder(p); }
-  Result<std::uint32_t> getAttributes(const std::string& p) override { return m_real.getAttributes(p); }
-  Status setAttributes(const std::string& p, std::uint32_t a) override { return m_real.setAttributes(p, a); }
-  Result<std::int64_t> fileLength(const std::string& p) override { return m_real.fileLength(p); }
-  Result<std::string> readFile(const std::string& p) override { return m_real.readFile(p); }
-  Status writeFile(const std::string& p, const std::string& b) override { return m_real.writeFile(p, b); }
-  Status appendFile(const std::string& p, const std::string& b) override { return m_real.appendFile(p, b); }
-  Result<std::unique_ptr<FileLock>> lockFile(const std::string& p) override { return m_real.lockFile(p); }
-  void release() override { m_real.release(); }
-  bool driveReady(char l) override { return m_real.driveReady(l); }
-  Result<std::vector<std::string>> subFolders(const std::string& f) override { return m_real.subFolders(f); }
-  Status moveFolder(const std::string& s, const std::string& d) override { return m_real.moveFolder(s, d); }
-
- protected:
-  FileSystem& m_real;
-};
-
+using drivemend::ForwardingFileSystem;
 }  // namespace drivemend::test

@@ -44,7 +44,9 @@ class PosixFileLock final : public FileLock {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-Status writeAll(int fd, const std::string& bytes) {
+}  // namespace
+
+Status writeAll(int fd, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -55,8 +57,6 @@ Status writeAll(int fd, const std::string& bytes) {
   return Status::ok();
 }
 
-// A name no other writer picks at the same moment: the process, a count
-// and the clock. O_EXCL settles whatever this leaves open.
 std::string temporaryName(const std::string& name, unsigned attempt) {
   static std::uint64_t counter = 0;
   timespec now {};
@@ -71,8 +71,6 @@ std::string temporaryName(const std::string& name, unsigned attempt) {
   }
   return name + ".new-" + suffix;
 }
-
-}  // namespace
 
 Status PosixFileSystem::replace(const std::string& path, const std::string& bytes) {
   Result<Location> file = m_resolver.locate(path, NameRules::Unicode);

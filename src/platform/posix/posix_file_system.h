@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos_attributes.h"
@@ -33,8 +34,20 @@ class PosixFileSystem final : public FileSystem {
   void release() override;
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
+  Result<EntryInfo> entryInfo(const std::string& path) override;
+  Status setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                      std::int64_t accessed) override;
+  Result<std::vector<NamedEntry>> listEntries(const std::string& folder) override;
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& path) override;
+  Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) override;
+  Status makeFolder(const std::string& path) override;
+  Status moveEntry(const std::string& source, const std::string& destination) override;
 
  private:
+  // A new entry's location, refused when its name is taken in any spelling
+  // or cannot be made on a drive.
+  Result<Location> freeLocation(const std::string& path);
+  Result<EntryInfo> infoOf(const Location& entry);
   // The names the latest findFirst matched, shown through the code page.
   void collectMatches(const std::string& pattern, int filter);
   // Whether the entry of a listed folder is there and its attributes pass
@@ -62,5 +75,11 @@ class PosixFileSystem final : public FileSystem {
   std::vector<std::string> m_matches;
   std::size_t m_next = 0;
 };
+
+// Every byte to the descriptor, through interruptions and short writes.
+Status writeAll(int fd, std::string_view bytes);
+// A name beside `name` no other writer picks at the same moment: the
+// process, a count and the clock (O_EXCL settles whatever this leaves open).
+std::string temporaryName(const std::string& name, unsigned attempt);
 
 }  // namespace drivemend::posix

@@ -1,0 +1,58 @@
+#pragma once
+// What stands between a command and the drive: the journal and quarantine
+// of a repair, or the layer of a preview that changes nothing.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drivemend/platform/platform.h"
+#include "drivemend/safety/journaling_file_system.h"
+#include "drivemend/safety/overlay_file_system.h"
+#include "drivemend/safety/run_journal.h"
+
+namespace drivemend::cli {
+
+// A repair's record: every change of the run is journaled and every deleted
+// file kept, as the run goes. Without a program folder to keep them in the
+// repair still runs, and the error stream says it cannot be undone.
+class RecordedRun {
+ public:
+  RecordedRun(Platform platform, const std::string& kind, char driveLetter, const std::string& program,
+              const std::string& command);
+  // The platform the run must go through.
+  Platform platform() { return m_journaled ? *m_journaled : m_base; }
+  // Ends the journal; a failure to write it is told on the error stream.
+  void finish();
+
+ private:
+  Platform m_base;
+  std::optional<Platform> m_journaled;
+  std::unique_ptr<safety::RunJournal> m_journal;
+  std::unique_ptr<safety::JournalingFileSystem> m_journaling;
+  std::string m_program;
+  std::string m_command;
+};
+
+// A dry run: reads from the drive, changes into memory.
+class PreviewRun final : public safety::ChangeSink {
+ public:
+  explicit PreviewRun(Platform real);
+  Platform platform() { return m_platform; }
+  void record(const safety::Change& change) override { m_changes.push_back(change); }
+  const std::vector<safety::Change>& changes() const { return m_changes; }
+
+ private:
+  safety::OverlayFileSystem m_overlay;
+  safety::JournalingFileSystem m_journaling;
+  Platform m_platform;
+  std::vector<safety::Change> m_changes;
+};
+
+// "unhide: PATH: HS -> -" ... one line per change, grouped.
+std::string changeLines(const std::vector<safety::Change>& changes);
+// "unhide":[...],"delete":[...],... to go inside a JSON object.
+std::string changeJsonFields(const std::vector<safety::Change>& changes);
+
+}  // namespace drivemend::cli

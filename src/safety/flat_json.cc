@@ -1,0 +1,238 @@
+#include "drivemend/safety/flat_json.h"
+
+#include <cstdio>
+
+namespace drivemend::safety {
+
+namespace {
+
+void remember(std::string& order, const std::map<std::string, FlatObject::Value>& values, const std::string& key) {
+  if (!values.count(key)) order += key + '\0';
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : m_text(text) {}
+  void blanks() {
+    while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\t' || m_text[m_at] == '\r')) ++m_at;
+  }
+  bool take(char c) {
+    blanks();
+    if (m_at < m_text.size() && m_text[m_at] == c) {
+      ++m_at;
+      return true;
+    }
+    return false;
+  }
+  bool atEnd() {
+    blanks();
+    return m_at == m_text.size();
+  }
+  char peek() {
+    blanks();
+    return m_at < m_text.size() ? m_text[m_at] : '\0';
+  }
+  std::optional<std::string> string() {
+    if (!take('"')) return std::nullopt;
+    std::string out;
+    while (m_at < m_text.size()) {
+      const char c = m_text[m_at++];
+      if (c == '"') return out;
+      if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (m_at >= m_text.size()) return std::nullopt;
+      const char e = m_text[m_at++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          std::optional<unsigned> code = hex4();
+          if (!code) return std::nullopt;
+          unsigned cp = *code;
+          if (cp >= 0xD800 && cp < 0xDC00) {
+            if (m_at + 2 > m_text.size() || m_text[m_at] != '\\' || m_text[m_at + 1] != 'u') return std::nullopt;
+            m_at += 2;
+            std::optional<unsigned> low = hex4();
+            if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (*low - 0xDC00);
+          } else if (cp >= 0xDC00 && cp < 0xE000) {
+            return std::nullopt;
+          }
+          appendUtf8(out, cp);
+          break;
+        }
+        default: return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
+  std::optional<FlatObject::Value> value() {
+    const char c = peek();
+    if (c == '"') {
+      std::optional<std::string> s = string();
+      if (!s) return std::nullopt;
+      return FlatObject::Value(*s);
+    }
+    if (m_text.substr(m_at, 4) == "true") {
+      m_at += 4;
+      return FlatObject::Value(true);
+    }
+    if (m_text.substr(m_at, 5) == "false") {
+      m_at += 5;
+      return FlatObject::Value(false);
+    }
+    bool negative = false;
+    if (c == '-') {
+      negative = true;
+      ++m_at;
+    }
+    std::uint64_t n = 0;
+    std::size_t digits = 0;
+    while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9') {
+      if (n > (UINT64_MAX - 9) / 10) return std::nullopt;
+      n = n * 10 + static_cast<unsigned>(m_text[m_at++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || n > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    const std::int64_t v = static_cast<std::int64_t>(n);
+    return FlatObject::Value(negative ? -v : v);
+  }
+
+ private:
+  std::optional<unsigned> hex4() {
+    if (m_at + 4 > m_text.size()) return std::nullopt;
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char h = m_text[m_at++];
+      v <<= 4;
+      if (h >= '0' && h <= '9') v |= static_cast<unsigned>(h - '0');
+      else if (h >= 'a' && h <= 'f') v |= static_cast<unsigned>(h - 'a' + 10);
+      else if (h >= 'A' && h <= 'F') v |= static_cast<unsigned>(h - 'A' + 10);
+      else return std::nullopt;
+    }
+    return v;
+  }
+  static void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
+
+}  // namespace
+
+FlatObject& FlatObject::set(const std::string& key, std::string value) {
+  remember(m_order, m_values, key);
+  m_values[key] = std::move(value);
+  return *this;
+}
+
+FlatObject& FlatObject::set(const std::string& key, std::int64_t value) {
+  remember(m_order, m_values, key);
+  m_values[key] = value;
+  return *this;
+}
+
+FlatObject& FlatObject::set(const std::string& key, bool value) {
+  remember(m_order, m_values, key);
+  m_values[key] = value;
+  return *this;
+}
+
+std::string FlatObject::text(const std::string& key, const std::string& fallback) const {
+  const auto it = m_values.find(key);
+  if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) return fallback;
+  return std::get<std::string>(it->second);
+}
+
+std::int64_t FlatObject::number(const std::string& key, std::int64_t fallback) const {
+  const auto it = m_values.find(key);
+  if (it == m_values.end() || !std::holds_alternative<std::int64_t>(it->second)) return fallback;
+  return std::get<std::int64_t>(it->second);
+}
+
+bool FlatObject::flag(const std::string& key, bool fallback) const {
+  const auto it = m_values.find(key);
+  if (it == m_values.end() || !std::holds_alternative<bool>(it->second)) return fallback;
+  return std::get<bool>(it->second);
+}
+
+std::string jsonQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"') out += "\\\"";
+    else if (c == '\\') out += "\\\\";
+    else if (u < 0x20 || u == 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+      out += buffer;
+    } else out += c;
+  }
+  return out + "\"";
+}
+
+std::string FlatObject::line() const {
+  std::string out = "{";
+  std::size_t start = 0;
+  bool first = true;
+  while (start < m_order.size()) {
+    const std::size_t end = m_order.find('\0', start);
+    const std::string key = m_order.substr(start, end - start);
+    start = end + 1;
+    if (!first) out += ",";
+    first = false;
+    out += jsonQuoted(key) + ":";
+    const Value& v = m_values.at(key);
+    if (std::holds_alternative<std::string>(v)) out += jsonQuoted(std::get<std::string>(v));
+    else if (std::holds_alternative<bool>(v)) out += std::get<bool>(v) ? "true" : "false";
+    else out += std::to_string(std::get<std::int64_t>(v));
+  }
+  return out + "}";
+}
+
+std::optional<FlatObject> FlatObject::parse(std::string_view line) {
+  Reader in(line);
+  FlatObject object;
+  if (!in.take('{')) return std::nullopt;
+  if (in.take('}')) return in.atEnd() ? std::optional<FlatObject>(object) : std::nullopt;
+  for (;;) {
+    std::optional<std::string> key = in.string();
+    if (!key || !in.take(':')) return std::nullopt;
+    std::optional<Value> value = in.value();
+    if (!value) return std::nullopt;
+    remember(object.m_order, object.m_values, *key);
+    object.m_values[*key] = *value;
+    if (in.take(',')) continue;
+    if (in.take('}')) break;
+    return std::nullopt;
+  }
+  if (!in.atEnd()) return std::nullopt;
+  return object;
+}
+
+}  // namespace drivemend::safety

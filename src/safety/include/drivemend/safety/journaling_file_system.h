@@ -1,0 +1,58 @@
+#pragma once
+// A file system that tells what it changed on the drives: every change that
+// succeeds reaches a sink with what the entry was before, in the order made.
+// The same decorator stands over the real drive in a repair and over the
+// preview's layer in a dry run, so both tell their changes alike.
+
+#include <map>
+#include <string>
+
+#include "drivemend/platform/forwarding_file_system.h"
+#include "drivemend/safety/change.h"
+
+namespace drivemend::safety {
+
+class ChangeSink {
+ public:
+  virtual ~ChangeSink() = default;
+  // Before a file is deleted: a chance to keep its content (reading it
+  // through fs), noted in the change (kept, pack, offset or note).
+  virtual void keep(FileSystem& fs, Change& change) {
+    (void)fs;
+    (void)change;
+  }
+  virtual void record(const Change& change) = 0;
+};
+
+class JournalingFileSystem final : public ForwardingFileSystem {
+ public:
+  JournalingFileSystem(FileSystem& inner, ChangeSink& sink) : ForwardingFileSystem(inner), m_sink(sink) {}
+
+  Status deleteFile(const std::string& path) override;
+  Status createFolder(const std::string& path) override;
+  Status removeFolder(const std::string& path) override;
+  Status setAttributes(const std::string& path, std::uint32_t attributes) override;
+  Status moveFolder(const std::string& source, const std::string& destination) override;
+  Status setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                      std::int64_t accessed) override;
+  Status makeFolder(const std::string& path) override;
+  Status moveEntry(const std::string& source, const std::string& destination) override;
+
+ private:
+  // What the entry is now, as the run sees it (attributes through the code
+  // page's door, the rest through the Unicode one).
+  EntryInfo before(const std::string& path);
+  // A folder's times change with every entry taken out of it: they are
+  // noted before the first change inside it, so that a folder removed
+  // after its contents comes back with the times it had.
+  void noteFolderOf(const std::string& path);
+
+  ChangeSink& m_sink;
+  std::map<std::string, EntryInfo> m_folderTimes;
+};
+
+// Whether a path names an entry of a drive ("E:..."): the program's own
+// files are never journaled.
+bool isDrivePath(const std::string& path);
+
+}  // namespace drivemend::safety

@@ -1,0 +1,522 @@
+#include "drivemend/safety/overlay_file_system.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "drivemend/safety/journaling_file_system.h"
+
+namespace drivemend::safety {
+
+namespace {
+
+constexpr std::uint32_t kSettable = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
+
+bool passes(std::uint32_t attributes, int filter) {
+  const std::uint32_t kept = attr::Hidden | attr::System | attr::Directory;
+  return ((attributes & kept) & ~static_cast<std::uint32_t>(filter)) == 0;
+}
+
+bool hasWildcards(const std::string& mask) { return mask.find_first_of("*?") != std::string::npos; }
+
+// Names made in the layer against a mask, by the lookup's own rules: "*"
+// any run, "?" any one character, "*.*" every name, "NAME.*" also NAME, and
+// a mask ending in "." only names without a dot. Both are upper case.
+bool matches(const std::string& mask, const std::string& name) {
+  if (mask == "*" || mask == "*.*") return true;
+  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
+      matches(mask.substr(0, mask.size() - 2), name)) {
+    return true;
+  }
+  if (!mask.empty() && mask.back() == '.' && mask != ".") {
+    return name.find('.') == std::string::npos && matches(mask.substr(0, mask.size() - 1), name);
+  }
+  std::size_t m = 0, n = 0, star = std::string::npos, resume = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+      ++m;
+      ++n;
+    } else if (m < mask.size() && mask[m] == '*') {
+      star = m++;
+      resume = n;
+    } else if (star != std::string::npos) {
+      m = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// The drive's folders list their names in this order (upper case compared
+// byte by byte), and so does the layered view.
+std::string orderKey(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string parentOf(const std::string& path) {
+  const std::size_t at = path.rfind('\\');
+  if (at == std::string::npos) return {};
+  return at == 2 ? path.substr(0, 3) : path.substr(0, at);
+}
+
+std::string lastName(const std::string& path) {
+  const std::size_t at = path.rfind('\\');
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '\\') return folder + name;
+  return folder + "\\" + name;
+}
+
+// The drive's root in one spelling ("E:\"), the rest without a trailing "\".
+std::string tidy(const std::string& path) {
+  if (path.size() == 2 && path[1] == ':') return path + "\\";
+  if (path.size() > 3 && path.back() == '\\') return path.substr(0, path.size() - 1);
+  return path;
+}
+
+std::size_t nameCount(const std::string& path) {
+  std::size_t count = 0;
+  for (std::size_t i = 3; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '\\') {
+      if (i > 3 && path[i - 1] != '\\') ++count;
+    }
+  }
+  return count;
+}
+
+// The part of path after its first `names` names below the root (with its
+// leading "\"), "" when there is none.
+std::string afterNames(const std::string& path, std::size_t names) {
+  std::size_t at = 3;
+  for (std::size_t i = 0; i < names; ++i) {
+    const std::size_t next = path.find('\\', at);
+    if (next == std::string::npos) return {};
+    at = next + 1;
+  }
+  return path.substr(at - 1);
+}
+
+std::vector<std::string> collect(FileSystem& fs, const std::string& pattern, int filter) {
+  std::vector<std::string> names;
+  for (std::string name = fs.findFirst(pattern, filter); !name.empty(); name = fs.findNext()) names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+std::string OverlayFileSystem::key(const std::string& path) const { return m_cases.upper(tidy(path)); }
+
+OverlayFileSystem::View OverlayFileSystem::view(const std::string& given) const {
+  const std::string path = tidy(given);
+  const std::string k = key(path);
+  View v;
+  bool madeAbove = false;
+  for (std::size_t i = 3; i < k.size(); ++i) {
+    if (k[i] != '\\') continue;
+    const auto it = m_layer.find(k.substr(0, i));
+    if (it == m_layer.end()) continue;
+    if (it->second.state == State::Gone) return v;
+    if (it->second.state == State::Made) madeAbove = true;
+  }
+  if (const auto it = m_layer.find(k); it != m_layer.end()) {
+    if (it->second.state == State::Gone) return v;
+    v.layered = &it->second;
+    if (it->second.state == State::Made) {
+      v.exists = true;
+      v.made = true;
+      return v;
+    }
+  }
+  if (madeAbove) return v;
+  v.exists = true;
+  // Back through the moves, the latest first, to the drive's own entry.
+  std::string behind = path;
+  for (auto move = m_moves.rbegin(); move != m_moves.rend(); ++move) {
+    const std::string& destinationKey = move->first;
+    const std::string current = key(behind);
+    if (current == destinationKey ||
+        (current.size() > destinationKey.size() && current.compare(0, destinationKey.size(), destinationKey) == 0 &&
+         current[destinationKey.size()] == '\\')) {
+      behind = move->second + afterNames(behind, nameCount(destinationKey));
+    }
+  }
+  v.drivePath = behind;
+  return v;
+}
+
+Result<std::uint32_t> OverlayFileSystem::attributesOf(const View& v) {
+  if (!v.exists) return ErrorCode::FileNotFound;
+  if (v.layered && v.layered->attributes) return *v.layered->attributes;
+  if (v.made) return v.layered->folder ? attr::Directory : 0u;
+  return m_drive.getAttributes(v.drivePath);
+}
+
+std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGiven, const std::string& mask,
+                                                   int filter) {
+  const std::string folder = tidy(folderGiven);
+  const View fv = view(folder);
+  std::vector<std::string> names;
+  if (!fv.exists) return names;
+  std::set<std::string> seen;  // order keys of the drive's names
+  if (!fv.made) {
+    const std::string pattern = joined(fv.drivePath, mask);
+    const std::vector<std::string> passing = collect(m_drive, pattern, filter);
+    const std::vector<std::string> every = filter == lookup::All ? passing : collect(m_drive, pattern, lookup::All);
+    const std::set<std::string> passingSet(passing.begin(), passing.end());
+    for (const std::string& name : every) {
+      if (name == "." || name == "..") {
+        if (passingSet.count(name)) names.push_back(name);
+        continue;
+      }
+      seen.insert(orderKey(name));
+      const View child = view(joined(folder, name));
+      if (!child.exists) continue;
+      if (child.made || (child.layered && child.layered->attributes)) {
+        // A folder made where a deleted entry of the same name was goes by
+        // the name it was made with.
+        Result<std::uint32_t> a = attributesOf(child);
+        if (a && passes(*a, filter)) names.push_back(child.made ? child.layered->name : name);
+      } else if (passingSet.count(name)) {
+        names.push_back(name);
+      }
+    }
+  }
+  // What the layer added to this folder: folders made, entries moved in.
+  const std::string folderKey = key(folder);
+  const std::string upperMask = m_cases.upper(mask);
+  std::vector<std::string> extra;
+  for (const auto& [entryKey, entry] : m_layer) {
+    if (entry.state == State::Gone || entry.name.empty() || key(parentOf(entryKey)) != folderKey) continue;
+    if (seen.count(orderKey(entry.name))) continue;
+    const std::string upperName = m_cases.upper(entry.name);
+    if (hasWildcards(upperMask) ? !matches(upperMask, upperName) : upperMask != upperName) continue;
+    Result<std::uint32_t> a = attributesOf(view(joined(folder, entry.name)));
+    if (a && passes(*a, filter)) extra.push_back(entry.name);
+  }
+  if (extra.empty()) return names;
+  names.insert(names.end(), extra.begin(), extra.end());
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const bool dotsA = a == "." || a == "..";
+    const bool dotsB = b == "." || b == "..";
+    if (dotsA || dotsB) return dotsA && !dotsB;
+    return orderKey(a) < orderKey(b);
+  });
+  return names;
+}
+
+std::string OverlayFileSystem::findFirst(const std::string& pattern, int filter) {
+  m_matches.clear();
+  m_next = 0;
+  if (!isDrivePath(pattern)) {
+    m_matches = collect(m_drive, pattern, filter);
+  } else {
+    const std::size_t at = pattern.rfind('\\');
+    if (at != std::string::npos && at >= 2) {
+      std::string mask = pattern.substr(at + 1);
+      if (mask.empty()) mask = "*";
+      m_matches = listed(pattern.substr(0, at), mask, filter);
+    }
+  }
+  return findNext();
+}
+
+std::string OverlayFileSystem::findNext() { return m_next < m_matches.size() ? m_matches[m_next++] : std::string(); }
+
+Result<std::uint32_t> OverlayFileSystem::getAttributes(const std::string& path) {
+  if (!isDrivePath(path)) {
+    if (const auto it = m_ownFiles.find(path); it != m_ownFiles.end()) {
+      return it->second.empty() && m_gone.count(path) ? Result<std::uint32_t>(ErrorCode::FileNotFound)
+                                                      : Result<std::uint32_t>(attr::Archive);
+    }
+    return m_drive.getAttributes(path);
+  }
+  return attributesOf(view(path));
+}
+
+Status OverlayFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
+  if (!isDrivePath(path)) return Status::ok();
+  const View v = view(path);
+  Result<std::uint32_t> now = attributesOf(v);
+  if (!now) return now.code();
+  Layered& entry = m_layer[key(path)];
+  if (!v.made) entry.state = State::Changed;
+  entry.attributes = (*now & attr::Directory) | (attributes & kSettable);
+  return Status::ok();
+}
+
+Status OverlayFileSystem::deleteFile(const std::string& path) {
+  if (!isDrivePath(path)) {
+    if (m_gone.count(path)) return ErrorCode::FileNotFound;
+    if (!m_ownFiles.count(path)) {
+      Result<std::int64_t> there = m_drive.fileLength(path);
+      if (!there) return there.code();
+    }
+    m_ownFiles[path].clear();
+    m_gone.insert(path);
+    return Status::ok();
+  }
+  const View v = view(path);
+  if (v.made && v.layered->folder) return ErrorCode::PermissionDenied;
+  Result<std::uint32_t> a = attributesOf(v);
+  if (!a) return a.code();
+  if (*a & attr::Directory) return ErrorCode::PermissionDenied;
+  if (*a & attr::ReadOnly) return ErrorCode::PermissionDenied;
+  m_layer[key(path)] = Layered{State::Gone, std::nullopt, {}, false};
+  return Status::ok();
+}
+
+Status OverlayFileSystem::createFolder(const std::string& path) {
+  if (!isDrivePath(path)) return ErrorCode::PermissionDenied;
+  const std::string tidied = tidy(path);
+  if (tidied.size() <= 3) return ErrorCode::FileAlreadyExists;
+  Result<std::uint32_t> parent = attributesOf(view(parentOf(tidied)));
+  if (!parent) return ErrorCode::PathNotFound;
+  if (!(*parent & attr::Directory)) return ErrorCode::PathNotFound;
+  if (attributesOf(view(tidied))) return ErrorCode::FileAlreadyExists;
+  m_layer[key(tidied)] = Layered{State::Made, std::nullopt, lastName(tidied), true};
+  return Status::ok();
+}
+
+bool OverlayFileSystem::isEmptyFolder(const std::string& path) {
+  for (const std::string& name : listed(path, "*", lookup::All)) {
+    if (name != "." && name != "..") return false;
+  }
+  return true;
+}
+
+Status OverlayFileSystem::removeFolder(const std::string& path) {
+  if (!isDrivePath(path)) return ErrorCode::PermissionDenied;
+  const std::string tidied = tidy(path);
+  if (tidied.size() <= 3) return ErrorCode::PermissionDenied;
+  Result<std::uint32_t> a = attributesOf(view(tidied));
+  if (!a || !(*a & attr::Directory)) return ErrorCode::PathNotFound;
+  if (!isEmptyFolder(tidied)) return ErrorCode::PathFileAccessError;
+  const std::string k = key(tidied);
+  for (auto it = m_layer.lower_bound(k + "\\"); it != m_layer.end() && it->first.compare(0, k.size() + 1, k + "\\") == 0;) {
+    it = m_layer.erase(it);
+  }
+  m_layer[k] = Layered{State::Gone, std::nullopt, {}, false};
+  return Status::ok();
+}
+
+void OverlayFileSystem::carry(const std::string& fromKey, const std::string& toKey) {
+  std::vector<std::pair<std::string, Layered>> moved;
+  for (auto it = m_layer.begin(); it != m_layer.end();) {
+    const std::string& k = it->first;
+    if (k == fromKey || (k.size() > fromKey.size() && k.compare(0, fromKey.size(), fromKey) == 0 &&
+                         k[fromKey.size()] == '\\')) {
+      moved.emplace_back(toKey + k.substr(fromKey.size()), it->second);
+      it = m_layer.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [k, entry] : moved) m_layer[k] = entry;
+}
+
+Status OverlayFileSystem::move(const std::string& sourceGiven, const std::string& destinationGiven, bool folderOnly) {
+  if (!isDrivePath(sourceGiven) || !isDrivePath(destinationGiven)) return ErrorCode::InvalidArgument;
+  const std::string source = tidy(sourceGiven);
+  const std::string destination = tidy(destinationGiven);
+  if (source.size() <= 3) return ErrorCode::PermissionDenied;
+  // Moves are Unicode operations: names the code page lacks are reached.
+  const View from = view(source);
+  Result<EntryInfo> info = entryInfo(source);
+  if (!info) return folderOnly ? ErrorCode::PathNotFound : info.code();
+  if (folderOnly && info->kind != EntryInfo::Kind::Folder) return ErrorCode::PathNotFound;
+  const std::uint32_t attributes = info->kind == EntryInfo::Kind::Folder ? info->attributes | attr::Directory
+                                                                           : info->attributes;
+  const Result<std::uint32_t> a(attributes);
+  if (m_cases.upper(source.substr(0, 1)) != m_cases.upper(destination.substr(0, 1))) return ErrorCode::InvalidArgument;
+  if (destination.size() <= 3 || entryInfo(destination)) return ErrorCode::FileAlreadyExists;
+  Result<EntryInfo> parent = entryInfo(parentOf(destination));
+  if (!parent || parent->kind != EntryInfo::Kind::Folder) return ErrorCode::PathNotFound;
+
+  const std::string fromKey = key(source);
+  const std::string toKey = key(destination);
+  const bool made = from.made;
+  carry(fromKey, toKey);
+  Layered& arrived = m_layer[toKey];
+  if (!made) {
+    arrived.state = State::Changed;
+    if (!arrived.attributes) arrived.attributes = *a;
+    m_moves.emplace_back(toKey, source);
+  }
+  arrived.name = lastName(destination);
+  arrived.folder = (*a & attr::Directory) != 0;
+  m_layer[fromKey] = Layered{State::Gone, std::nullopt, {}, false};
+  return Status::ok();
+}
+
+Status OverlayFileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  return move(source, destination, true);
+}
+
+Status OverlayFileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  return move(source, destination, false);
+}
+
+Result<std::int64_t> OverlayFileSystem::fileLength(const std::string& path) {
+  if (!isDrivePath(path)) {
+    if (const auto it = m_ownFiles.find(path); it != m_ownFiles.end()) {
+      if (m_gone.count(path)) return ErrorCode::FileNotFound;
+      return static_cast<std::int64_t>(it->second.size());
+    }
+    return m_drive.fileLength(path);
+  }
+  const View v = view(path);
+  if (!v.exists || (v.made && v.layered->folder)) return ErrorCode::FileNotFound;
+  if (v.made) return std::int64_t{0};
+  return m_drive.fileLength(v.drivePath);
+}
+
+Result<std::string> OverlayFileSystem::readFile(const std::string& path) {
+  if (const auto it = m_ownFiles.find(path); it != m_ownFiles.end()) {
+    if (m_gone.count(path)) return ErrorCode::FileNotFound;
+    return it->second;
+  }
+  if (!isDrivePath(path)) return m_drive.readFile(path);
+  const View v = view(path);
+  if (!v.exists || v.made) return ErrorCode::FileNotFound;
+  return m_drive.readFile(v.drivePath);
+}
+
+Status OverlayFileSystem::writeFile(const std::string& path, const std::string& bytes) {
+  if (isDrivePath(path)) return ErrorCode::PermissionDenied;
+  m_ownFiles[path] = bytes;
+  m_gone.erase(path);
+  return Status::ok();
+}
+
+Status OverlayFileSystem::appendFile(const std::string& path, const std::string& bytes) {
+  if (isDrivePath(path)) return ErrorCode::PermissionDenied;
+  if (!m_ownFiles.count(path) || m_gone.count(path)) {
+    std::string before;
+    if (!m_gone.count(path)) {
+      if (Result<std::string> there = m_drive.readFile(path)) before = *there;
+    }
+    m_ownFiles[path] = before;
+    m_gone.erase(path);
+  }
+  m_ownFiles[path] += bytes;
+  return Status::ok();
+}
+
+Result<std::vector<std::string>> OverlayFileSystem::subFolders(const std::string& folderGiven) {
+  if (!isDrivePath(folderGiven)) return m_drive.subFolders(folderGiven);
+  const std::string folder = tidy(folderGiven);
+  Result<std::vector<NamedEntry>> entries = listEntries(folder);
+  if (!entries) return entries.code();
+  std::vector<std::string> paths;
+  for (const NamedEntry& entry : *entries) {
+    if (entry.info.kind == EntryInfo::Kind::Folder) paths.push_back(joined(folder, entry.name));
+  }
+  return paths;
+}
+
+Result<EntryInfo> OverlayFileSystem::entryInfo(const std::string& path) {
+  if (!isDrivePath(path)) return m_drive.entryInfo(path);
+  const View v = view(path);
+  if (!v.exists) return ErrorCode::FileNotFound;
+  if (v.made) {
+    EntryInfo info;
+    info.kind = v.layered->folder ? EntryInfo::Kind::Folder : EntryInfo::Kind::File;
+    info.attributes = v.layered->attributes ? *v.layered->attributes : (v.layered->folder ? attr::Directory : 0u);
+    return info;
+  }
+  Result<EntryInfo> info = m_drive.entryInfo(v.drivePath);
+  if (info && v.layered && v.layered->attributes) info.value().attributes = *v.layered->attributes;
+  return info;
+}
+
+Status OverlayFileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t, std::int64_t,
+                                       std::int64_t) {
+  if (!isDrivePath(path)) return Status::ok();
+  return setAttributes(path, attributes);
+}
+
+Result<std::vector<NamedEntry>> OverlayFileSystem::listEntries(const std::string& folderGiven) {
+  if (!isDrivePath(folderGiven)) return m_drive.listEntries(folderGiven);
+  const std::string folder = tidy(folderGiven);
+  const View fv = view(folder);
+  if (!fv.exists) return ErrorCode::PathNotFound;
+  // The Unicode listing: names the code page cannot show are there too.
+  std::vector<NamedEntry> entries;
+  std::set<std::string> seen;
+  if (!fv.made) {
+    Result<std::vector<NamedEntry>> drive = m_drive.listEntries(fv.drivePath);
+    if (!drive) return drive.code();
+    for (const NamedEntry& entry : *drive) {
+      seen.insert(orderKey(entry.name));
+      const std::string path = joined(folder, entry.name);
+      if (!view(path).exists) continue;
+      if (Result<EntryInfo> info = entryInfo(path)) {
+        const View v = view(path);
+        entries.push_back(NamedEntry{v.made ? v.layered->name : entry.name, *info});
+      }
+    }
+  }
+  const std::string folderKey = key(folder);
+  bool added = false;
+  for (const auto& [entryKey, entry] : m_layer) {
+    if (entry.state == State::Gone || entry.name.empty() || key(parentOf(entryKey)) != folderKey) continue;
+    if (seen.count(orderKey(entry.name))) continue;
+    if (Result<EntryInfo> info = entryInfo(joined(folder, entry.name))) {
+      entries.push_back(NamedEntry{entry.name, *info});
+      added = true;
+    }
+  }
+  if (added) {
+    std::stable_sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
+      return orderKey(a.name) < orderKey(b.name);
+    });
+  }
+  return entries;
+}
+
+Result<std::unique_ptr<FileReader>> OverlayFileSystem::openFile(const std::string& path) {
+  if (!isDrivePath(path)) return m_drive.openFile(path);
+  const View v = view(path);
+  if (!v.exists) return ErrorCode::FileNotFound;
+  if (v.made) return ErrorCode::PathFileAccessError;
+  return m_drive.openFile(v.drivePath);
+}
+
+namespace {
+
+// The layer keeps no content: a file made in it is there, empty.
+class LayerFileWriter final : public FileWriter {
+ public:
+  explicit LayerFileWriter(std::function<Status()> commit) : m_commit(std::move(commit)) {}
+  Status write(std::string_view) override { return Status::ok(); }
+  Status commit() override { return m_commit(); }
+
+ private:
+  std::function<Status()> m_commit;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<FileWriter>> OverlayFileSystem::createFile(const std::string& given) {
+  if (!isDrivePath(given)) return ErrorCode::PermissionDenied;
+  const std::string path = tidy(given);
+  Result<EntryInfo> parent = entryInfo(parentOf(path));
+  if (!parent || parent->kind != EntryInfo::Kind::Folder) return ErrorCode::PathNotFound;
+  if (path.size() <= 3 || entryInfo(path)) return ErrorCode::FileAlreadyExists;
+  return std::unique_ptr<FileWriter>(new LayerFileWriter([this, path]() -> Status {
+    if (entryInfo(path)) return ErrorCode::FileAlreadyExists;
+    m_layer[key(path)] = Layered{State::Made, attr::Archive, lastName(path), false};
+    return Status::ok();
+  }));
+}
+
+}  // namespace drivemend::safety
