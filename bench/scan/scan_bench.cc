@@ -60,7 +60,7 @@ double selfCpu() {
   std::exit(1);
 }
 
-Measure runCli(const Options& options, const std::string& drive, const std::string& home) {
+Measure runCli(const Options& options, const std::string& drive, const std::string& home, bool journal) {
   const std::string table = "E=" + drive + ",removable";
   const pid_t pid = ::fork();
   if (pid < 0) die("fork");
@@ -68,8 +68,10 @@ Measure runCli(const Options& options, const std::string& drive, const std::stri
     // The scan's own output is not what is measured.
     std::FILE* null = std::fopen("/dev/null", "w");
     if (null) ::dup2(::fileno(null), STDOUT_FILENO);
+    // The journal and the quarantine have a row of their own; the other rows
+    // measure the scan's own work.
     ::execl(options.cli.c_str(), options.cli.c_str(), "--drives", table.c_str(), "--home", home.c_str(), "scan", "E:",
-            static_cast<char*>(nullptr));
+            journal ? static_cast<char*>(nullptr) : "--no-journal", static_cast<char*>(nullptr));
     _exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
@@ -114,6 +116,7 @@ struct Side {
   DriveShape shape;
   int listEntries = 1;
   bool floor = false;  // the floor program instead of drivemend-cli
+  bool journal = false;  // the scan journaled, its deleted files kept
 };
 
 struct Row {
@@ -142,7 +145,7 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   auto measure = [&](const Side& side, bool isProgram) {
     if (!drivemend::bench::makeDrive(drive, side.shape, error)) die(error);
     if (!side.floor && !drivemend::bench::makeProgramFolder(home, side.listEntries, error)) die(error);
-    const Measure m = side.floor ? runFloor(drive) : runCli(options, drive, home);
+    const Measure m = side.floor ? runFloor(drive) : runCli(options, drive, home, side.journal);
     (isProgram ? programCpu : referenceCpu).push_back(m.cpu);
     if (isProgram) {
       peak = std::max(peak, m.peakKiB);
@@ -163,7 +166,7 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   if (!options.snapshots.empty() && !timedOut) {
     if (!drivemend::bench::makeDrive(drive, row.program.shape, error)) die(error);
     if (!drivemend::bench::makeProgramFolder(home, row.program.listEntries, error)) die(error);
-    (void)runCli(options, drive, home);
+    (void)runCli(options, drive, home, row.program.journal);
     std::string file = options.snapshots + "/" + row.name + ".txt";
     std::replace(file.begin() + static_cast<long>(options.snapshots.size()) + 1, file.end(), ' ', '_');
     std::ofstream(file) << drivemend::bench::snapshot(drive);
@@ -188,6 +191,7 @@ std::vector<Row> rows() {
     out.push_back({"root of " + std::to_string(n) + " shortcuts vs floor", {"cli", shortcuts, 1, false},
                    {"floor", shortcuts, 1, true}});
   }
+  out.push_back({"scan 100x100 journaled vs not", {"cli", wide, 1, false, true}, {"cli", wide, 1, false, false}});
   out.push_back({"scan 100x100, 32767-entry list vs 1", {"cli", wide, 32767, false}, {"cli", wide, 1, false}});
   for (int depth : {1000, 10000}) {
     const DriveShape deep{0, 0, 0, 0, depth};

@@ -22,7 +22,7 @@ int runFix(Context& context) {
   HostPlatform* host = context.platform();
   if (!host) return exit_code::Usage;
   std::optional<RecordedRun> recorded;
-  if (host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+  if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(host->platform(), "fix", *letter, inv.program, inv.command);
   }
   WindowSession session(recorded ? recorded->platform() : host->platform());

@@ -63,7 +63,7 @@ int runScan(Context& context) {
   std::optional<RecordedRun> recorded;
   if (dryRun) {
     preview.emplace(host->platform());
-  } else if (host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+  } else if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(host->platform(), "scan", *letter, inv.program, inv.command);
   }
   WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : host->platform());

@@ -43,13 +43,14 @@ const std::vector<Command>& commandTable() {
        "Every change is journaled and every deleted file kept in the quarantine\n"
        "of the program folder, so that \"undo\" can take the run back.\n\n"
        "Options:\n",
-       with(kAttributeFlags, {"--open", "--json", "--dry-run"}), 1, 1, runScan},
+       with(kAttributeFlags, {"--open", "--json", "--dry-run", "--no-journal"}), 1, 1, runScan},
       {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",
        "Repairs the one item as the One File button does: its attributes are\n"
        "set, and a shortcut, database or temporary file is deleted. Prints\n"
-       "\"fixed\", or \"not fixed\" and the rows of the window that lists it.\n\n"
+       "\"fixed\", or \"not fixed\" and the rows of the window that lists it.\n"
+       "The change is journaled and a deleted file kept, as for scan.\n\n"
        "Options:\n",
-       with(kAttributeFlags, {"--keep-shortcuts"}), 1, 1, runFix},
+       with(kAttributeFlags, {"--keep-shortcuts", "--no-journal"}), 1, 1, runFix},
       {"virus-list", "[show | add NAME SIZE | remove INDEX | sort]", "show or edit the virus list",
        "show            index, name and size (kilobytes) of each entry, tab-separated\n"
        "add NAME SIZE   append an entry; SIZE in kilobytes as the size label shows\n"
@@ -124,6 +125,7 @@ std::string commandHelp(const std::string& program, const Command& command) {
     if (flag == "--open") text += "  --open         open the drive in the file manager when done\n";
     if (flag == "--json") text += "  --json         print the summary as one JSON object\n";
     if (flag == "--dry-run") text += "  --dry-run      change nothing; print what would be done\n";
+    if (flag == "--no-journal") text += "  --no-journal   keep no journal and no copies: the run cannot be undone\n";
     if (flag == "--purge") text += "  --purge        empty the quarantine (the journals stay)\n";
     if (flag == "--keep-shortcuts") text += "  --keep-shortcuts  untick \"Delete File Shortcut\": only set attributes\n";
   }

@@ -15,22 +15,33 @@
 namespace drivemend::cli {
 
 // A repair's record: every change of the run is journaled and every deleted
-// file kept, as the run goes. Without a program folder to keep them in the
-// repair still runs, and the error stream says it cannot be undone.
-class RecordedRun {
+// file kept, as the run goes. The journal begins with the run's first
+// change, so a command refused before it changes anything leaves nothing
+// behind. Without a program folder to keep them in, the repair still runs,
+// and the error stream says it cannot be undone.
+class RecordedRun final : public safety::ChangeSink {
  public:
   RecordedRun(Platform platform, const std::string& kind, char driveLetter, const std::string& program,
               const std::string& command);
   // The platform the run must go through.
-  Platform platform() { return m_journaled ? *m_journaled : m_base; }
+  Platform platform() { return m_journaled; }
   // Ends the journal; a failure to write it is told on the error stream.
   void finish();
 
+  void keep(FileSystem& fs, safety::Change& change) override;
+  void record(const safety::Change& change) override;
+
  private:
+  // The journal, begun at the first change; nullptr when it cannot be.
+  safety::RunJournal* journal();
+
   Platform m_base;
-  std::optional<Platform> m_journaled;
+  safety::JournalingFileSystem m_journaling;
+  Platform m_journaled;
+  std::string m_kind;
+  char m_letter;
   std::unique_ptr<safety::RunJournal> m_journal;
-  std::unique_ptr<safety::JournalingFileSystem> m_journaling;
+  bool m_tried = false;
   std::string m_program;
   std::string m_command;
 };

@@ -1,5 +1,6 @@
 #include "drivemend/safety/change.h"
 
+#include <algorithm>
 #include <set>
 
 namespace drivemend::safety {
@@ -13,13 +14,14 @@ const char* kindName(ChangeKind kind) {
     case ChangeKind::RemoveFolder: return "remove-folder";
     case ChangeKind::CreateFolder: return "create-folder";
     case ChangeKind::Move: return "move";
+    case ChangeKind::FolderTimes: return "folder-times";
   }
   return "";
 }
 
 std::optional<ChangeKind> kindNamed(const std::string& name) {
   for (ChangeKind k : {ChangeKind::Attributes, ChangeKind::Delete, ChangeKind::RemoveFolder, ChangeKind::CreateFolder,
-                       ChangeKind::Move}) {
+                       ChangeKind::Move, ChangeKind::FolderTimes}) {
     if (name == kindName(k)) return k;
   }
   return std::nullopt;
@@ -53,9 +55,11 @@ FlatObject Change::toObject(bool content) const {
   FlatObject o;
   o.set("op", kindName(kind)).set("path", path);
   if (kind == ChangeKind::Move) o.set("to", to);
-  if (kind != ChangeKind::CreateFolder) o.set("before", static_cast<std::int64_t>(before));
+  if (kind != ChangeKind::CreateFolder && kind != ChangeKind::FolderTimes) {
+    o.set("before", static_cast<std::int64_t>(before));
+  }
   if (kind == ChangeKind::Attributes) o.set("after", static_cast<std::int64_t>(after));
-  if (content && (kind == ChangeKind::Delete || kind == ChangeKind::RemoveFolder)) {
+  if (content && (kind == ChangeKind::Delete || kind == ChangeKind::RemoveFolder || kind == ChangeKind::FolderTimes)) {
     o.set("size", info.size).set("created", info.created).set("written", info.written).set("accessed", info.accessed);
   }
   if (content && kind == ChangeKind::Delete) {
@@ -76,7 +80,8 @@ std::optional<Change> Change::fromObject(const FlatObject& o) {
   if (c.kind == ChangeKind::Move && c.to.empty()) return std::nullopt;
   c.before = static_cast<std::uint32_t>(o.number("before"));
   c.after = static_cast<std::uint32_t>(o.number("after"));
-  c.info.kind = c.kind == ChangeKind::RemoveFolder ? EntryInfo::Kind::Folder : EntryInfo::Kind::File;
+  const bool folder = c.kind == ChangeKind::RemoveFolder || c.kind == ChangeKind::FolderTimes;
+  c.info.kind = folder ? EntryInfo::Kind::Folder : EntryInfo::Kind::File;
   c.info.attributes = c.before;
   c.info.size = o.number("size");
   c.info.created = o.number("created");
@@ -103,6 +108,9 @@ ChangeGroups groupChanges(const std::vector<Change>& changes) {
     }
     return false;
   };
+  const auto removedLater = [&](const std::string& key) {
+    return std::find(removed.begin(), removed.end(), key) != removed.end();
+  };
   std::set<std::string> planted;
   ChangeGroups groups;
   for (const Change& c : changes) {
@@ -111,7 +119,7 @@ ChangeGroups groupChanges(const std::vector<Change>& changes) {
       case ChangeKind::Attributes:
         // Cleared on the way to a deletion, or set on the folder just
         // planted: part of that step, not a change of its own.
-        if (inTree(key) || deletedLater.count(key) || planted.count(key)) break;
+        if (inTree(key) || deletedLater.count(key) || removedLater(key) || planted.count(key)) break;
         groups.unhide.push_back(c.path + ": " + attributeLetters(c.before) + " -> " + attributeLetters(c.after));
         break;
       case ChangeKind::Delete:
@@ -125,6 +133,7 @@ ChangeGroups groupChanges(const std::vector<Change>& changes) {
         groups.plant.push_back(c.path);
         break;
       case ChangeKind::Move: groups.rename.push_back(c.path + " -> " + c.to); break;
+      case ChangeKind::FolderTimes: break;
     }
   }
   return groups;

@@ -20,7 +20,14 @@ void JournalingFileSystem::noteFolderOf(const std::string& path) {
   if (at == std::string::npos || at <= 2) return;
   const std::string folder = path.substr(0, at);
   if (m_folderTimes.count(folder)) return;
-  if (Result<EntryInfo> info = m_real.entryInfo(folder)) m_folderTimes.emplace(folder, *info);
+  Result<EntryInfo> info = m_real.entryInfo(folder);
+  if (!info) return;
+  m_folderTimes.emplace(folder, *info);
+  Change change;
+  change.kind = ChangeKind::FolderTimes;
+  change.path = folder;
+  change.info = *info;
+  m_sink.record(change);
 }
 
 Status JournalingFileSystem::deleteFile(const std::string& path) {
@@ -40,12 +47,14 @@ Status JournalingFileSystem::deleteFile(const std::string& path) {
 }
 
 Status JournalingFileSystem::createFolder(const std::string& path) {
+  if (isDrivePath(path)) noteFolderOf(path);
   const Status done = m_real.createFolder(path);
   if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}});
   return done;
 }
 
 Status JournalingFileSystem::makeFolder(const std::string& path) {
+  if (isDrivePath(path)) noteFolderOf(path);
   const Status done = m_real.makeFolder(path);
   if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}});
   return done;
@@ -74,8 +83,10 @@ Status JournalingFileSystem::setAttributes(const std::string& path, std::uint32_
   Result<std::uint32_t> was = m_real.getAttributes(path);
   const Status done = m_real.setAttributes(path, attributes);
   if (!done || !was) return done;
-  Result<std::uint32_t> now = m_real.getAttributes(path);
-  const std::uint32_t after = now ? *now : attributes;
+  // What a set gives, as every backend keeps it (the folder bit is the
+  // entry's own); reading it back would cost a look-up per item.
+  const std::uint32_t after = (*was & attr::Directory) |
+                              (attributes & (attr::ReadOnly | attr::Hidden | attr::System | attr::Archive));
   // Asked to set what was there already: nothing changed, nothing to undo.
   if (after == *was) return done;
   m_sink.record(Change{ChangeKind::Attributes, path, {}, *was, after, {}, false, {}, 0, {}});
@@ -97,6 +108,10 @@ Status JournalingFileSystem::setEntryInfo(const std::string& path, std::uint32_t
 }
 
 Status JournalingFileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  if (isDrivePath(source)) {
+    noteFolderOf(source);
+    noteFolderOf(destination);
+  }
   const Status done = m_real.moveFolder(source, destination);
   // A move that lost entries on the way still moved the folder: it is
   // journaled, so that undo can bring the name back.
@@ -108,6 +123,10 @@ Status JournalingFileSystem::moveFolder(const std::string& source, const std::st
 }
 
 Status JournalingFileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  if (isDrivePath(source)) {
+    noteFolderOf(source);
+    noteFolderOf(destination);
+  }
   const Status done = m_real.moveEntry(source, destination);
   const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
   if (moved && isDrivePath(source)) {

@@ -114,27 +114,37 @@ Result<std::unique_ptr<RunJournal>> RunJournal::begin(FileSystem& own, const std
 
 bool RunJournal::makeRoom(std::int64_t bytes) {
   if (m_packSize + bytes > m_cap) return false;
-  // The older packs of this drive, oldest first.
-  std::vector<std::pair<std::string, std::int64_t>> older;
-  std::int64_t used = m_packSize;
-  const std::string mine = m_header.driveKey();
-  for (const RunRecord& run : readHistory(m_own, m_folder)) {
-    if (run.header.id == m_header.id || run.header.driveKey() != mine) continue;
-    Result<EntryInfo> pack = m_own.entryInfo(ownPath(m_folder, "quarantine/" + packName(run.header.id)));
-    if (!pack) continue;
-    older.emplace_back(run.header.id, pack->size);
-    used += pack->size;
+  // The older packs of this drive, oldest first, learnt once a run: the
+  // history is read again for nothing else.
+  if (!m_olderKnown) {
+    m_olderKnown = true;
+    const std::string mine = m_header.driveKey();
+    for (const RunRecord& run : readHistory(m_own, m_folder)) {
+      if (run.header.id == m_header.id || run.header.driveKey() != mine) continue;
+      Result<EntryInfo> pack = m_own.entryInfo(ownPath(m_folder, "quarantine/" + packName(run.header.id)));
+      if (pack) m_olderPacks.emplace_back(run.header.id, pack->size);
+    }
   }
-  for (const auto& [id, size] : older) {
-    if (used + bytes <= m_cap) break;
-    if (m_own.deleteFile(ownPath(m_folder, "quarantine/" + packName(id)))) used -= size;
+  std::int64_t used = m_packSize;
+  for (const auto& older : m_olderPacks) used += older.second;
+  while (used + bytes > m_cap && !m_olderPacks.empty()) {
+    const auto [id, size] = m_olderPacks.front();
+    if (!m_own.deleteFile(ownPath(m_folder, "quarantine/" + packName(id)))) break;
+    m_olderPacks.erase(m_olderPacks.begin());
+    used -= size;
   }
   return used + bytes <= m_cap;
 }
 
 void RunJournal::keep(FileSystem& fs, Change& change) {
   change.kept = false;
-  if (!makeRoom(change.info.size)) {
+  FlatObject entry;
+  entry.set("path", change.path).set("size", change.info.size);
+  const std::string line = entry.line() + "\n";
+  // The cap counts every byte the pack grows by, its own lines included.
+  const std::int64_t growth = change.info.size + static_cast<std::int64_t>(line.size()) +
+                              (m_packSize == 0 ? static_cast<std::int64_t>(sizeof kPackMagic - 1) : 0);
+  if (!makeRoom(growth)) {
     change.note = "over the quarantine's cap";
     return;
   }
@@ -152,9 +162,6 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
     }
     m_packSize = static_cast<std::int64_t>(sizeof kPackMagic - 1);
   }
-  FlatObject entry;
-  entry.set("path", change.path).set("size", change.info.size);
-  const std::string line = entry.line() + "\n";
   if (Status s = m_own.appendFile(packPath, line); !s) {
     note(s);
     change.note = "the quarantine could not be written";
@@ -187,10 +194,24 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
 
 void RunJournal::record(const Change& change) {
   m_changes.push_back(change);
-  note(m_own.appendFile(m_journalPath, change.toObject(true).line() + "\n"));
+  m_pending += change.toObject(true).line() + "\n";
+  // A change that takes something away reaches the disk before the run
+  // goes on; attribute changes, ten thousand to a stick, go in batches, so
+  // a crash can lose at most the last half second of them.
+  const bool takesAway = change.kind != ChangeKind::Attributes && change.kind != ChangeKind::FolderTimes;
+  const auto now = std::chrono::steady_clock::now();
+  if (takesAway || m_pending.size() >= (64u << 10) || now - m_lastFlush >= std::chrono::milliseconds(500)) flush();
+}
+
+void RunJournal::flush() {
+  m_lastFlush = std::chrono::steady_clock::now();
+  if (m_pending.empty()) return;
+  note(m_own.appendFile(m_journalPath, m_pending));
+  m_pending.clear();
 }
 
 Status RunJournal::end() {
+  flush();
   FlatObject o;
   o.set("end", true).set("changes", static_cast<std::int64_t>(m_changes.size()));
   const Status s = m_own.appendFile(m_journalPath, o.line() + "\n");

@@ -86,10 +86,14 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
   // Folders made again get their attributes and times once everything is
   // back inside them (putting a file back changes its folder's times).
   std::vector<Change> refolded;
+  std::vector<Change> folderTimes;
 
   for (auto it = run.changes.rbegin(); it != run.changes.rend(); ++it) {
     const Change& c = *it;
     switch (c.kind) {
+      case ChangeKind::FolderTimes:
+        folderTimes.push_back(c);
+        break;
       case ChangeKind::Attributes:
         if (!exists(c.path)) {
           skip(c.path, "is gone");
@@ -155,6 +159,9 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
   }
   // Only the times: the attributes went back step by step above. A folder
   // taken away again later in the undo (the planted one) is passed over.
+  // Folders changed inside first, the deepest last noted, then the folders
+  // made again.
+  refolded.insert(refolded.begin(), folderTimes.rbegin(), folderTimes.rend());
   for (auto it = refolded.rbegin(); it != refolded.rend(); ++it) {
     Result<EntryInfo> now = fs.entryInfo(it->path);
     if (!now || now->kind != EntryInfo::Kind::Folder) continue;

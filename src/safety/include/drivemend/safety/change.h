@@ -18,6 +18,7 @@ enum class ChangeKind {
   RemoveFolder,  // an empty folder
   CreateFolder,  // a new empty folder (the planted AutoRun.Inf)
   Move,          // path -> to (a renamed folder, or a file moved)
+  FolderTimes,   // a folder's times before the first change inside it
 };
 
 struct Change {

@@ -2,8 +2,10 @@
 // The journal of one run and the quarantine of what it deleted, both in the
 // program folder:
 //   journal/RUN.jsonl   a header line, one line per change as it is made,
-//                       an end line (a run cut short has none, and its
-//                       changes are all there up to the cut);
+//                       an end line (a run cut short has none: its
+//                       deletions, moves and removals are all there up to
+//                       the cut, its attribute changes up to the last half
+//                       second);
 //   quarantine/RUN.dmq  the deleted files' bytes, one after another, each
 //                       after a line naming it: nothing in it can be run by
 //                       a double-click, and no name in it is executable.
@@ -12,9 +14,11 @@
 // drive go first; a file that alone passes what is left is still deleted as
 // the rules say, and its line says it was not kept.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drivemend/platform/file_system.h"
@@ -57,6 +61,8 @@ class RunJournal final : public ChangeSink {
   static Result<std::unique_ptr<RunJournal>> begin(FileSystem& own, const std::string& programFolder,
                                                    RunHeader header, std::int64_t cap = kDefaultQuarantineCap);
 
+  ~RunJournal() override { flush(); }
+
   void keep(FileSystem& fs, Change& change) override;
   void record(const Change& change) override;
   // Writes the end line.
@@ -73,6 +79,7 @@ class RunJournal final : public ChangeSink {
   void note(const Status& s) {
     if (!s && m_status) m_status = s;
   }
+  void flush();
   // Makes room for bytes more of this drive's quarantine; false when the
   // cap cannot hold them even with every older pack of the drive gone.
   bool makeRoom(std::int64_t bytes);
@@ -84,7 +91,11 @@ class RunJournal final : public ChangeSink {
   std::string m_journalPath;
   std::string m_packName;
   std::int64_t m_packSize = 0;
+  bool m_olderKnown = false;
+  std::vector<std::pair<std::string, std::int64_t>> m_olderPacks;  // this drive's, oldest first
   std::vector<Change> m_changes;
+  std::string m_pending;  // lines not yet written
+  std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
   Status m_status;
 };
 

@@ -1,0 +1,118 @@
+// The preview: the very same scan over a layer in memory. It must leave the
+// drive and the program folder exactly as they were, and take exactly the
+// steps the repair that follows takes.
+
+#include <functional>
+
+#include "drivemend/demo/demo_drive.h"
+#include "safety_fixture.h"
+#include "temp_dir.h"
+
+namespace drivemend::test {
+namespace {
+
+struct DriveCase {
+  const char* name;
+  std::function<void(TestMachine&)> infect;
+};
+
+class PreviewTest : public ::testing::TestWithParam<DriveCase> {};
+
+TEST_P(PreviewTest, ChangesNothingAndAgreesWithTheRepair) {
+  TestMachine m;
+  GetParam().infect(m);
+  TempDir work;
+  const auto driveBefore = exactSnapshot(m.folder('E'));
+  const auto homeBefore = exactSnapshot(m.home());
+
+  CollectedChanges preview;
+  {
+    safety::OverlayFileSystem layer(m.fs(), m.platform().env.codePage());
+    safety::JournalingFileSystem journaling(layer, preview);
+    scanThrough(m, journaling, work.path());
+  }
+  EXPECT_EQ(driveBefore, exactSnapshot(m.folder('E'))) << "the preview changed the drive";
+  EXPECT_EQ(homeBefore, exactSnapshot(m.home())) << "the preview left a report or list behind";
+
+  CollectedChanges repair;
+  {
+    safety::JournalingFileSystem journaling(m.fs(), repair);
+    scanThrough(m, journaling, work.path());
+  }
+  EXPECT_NE(driveBefore, exactSnapshot(m.folder('E'))) << "the repair changed nothing: a test of nothing";
+  EXPECT_EQ(stepsOf(repair.changes), stepsOf(preview.changes));
+  const safety::ChangeGroups groups = safety::groupChanges(repair.changes);
+  EXPECT_FALSE(groups.unhide.empty());
+  EXPECT_FALSE(groups.remove.empty());
+  EXPECT_FALSE(groups.rename.empty());
+  EXPECT_FALSE(groups.removeTree.empty());
+  EXPECT_FALSE(groups.plant.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, PreviewTest,
+                         ::testing::Values(DriveCase{"EveryRule", infectWithEveryRule},
+                                           DriveCase{"DemoDrive",
+                                                     [](TestMachine& m) {
+                                                       ASSERT_TRUE(demo::makeDemoDrive(m.folder('E').string()));
+                                                       Platform p = m.platform();
+                                                       ASSERT_TRUE(demo::writeDemoVirusListIfMissing(p.fs, p.env));
+                                                     }}),
+                         [](const ::testing::TestParamInfo<DriveCase>& param) { return param.param.name; });
+
+// The layer's own answers where the scan's steps build on each other: what
+// was deleted is gone from every look-up, a moved folder is found at its new
+// name with what it held, a made folder hides nothing of the drive.
+TEST(OverlayTest, LaterLookUpsSeeEarlierChanges) {
+  TestMachine m;
+  m.file('E', "Docs/a.txt", "a", attr::Hidden);
+  m.file('E', "Docs/b.txt", "b");
+  m.folder('E', "Old");
+  m.file('E', "Old/inner.txt", "i", attr::Hidden);
+  safety::OverlayFileSystem layer(m.fs(), m.platform().env.codePage());
+
+  ASSERT_TRUE(layer.setAttributes("E:\\Docs\\a.txt", 0));
+  EXPECT_EQ("a.txt", layer.findFirst("E:\\Docs\\*", lookup::Normal)) << "unhidden, so a normal look-up finds it";
+  ASSERT_TRUE(layer.deleteFile("E:\\Docs\\A.TXT"));
+  EXPECT_EQ("b.txt", layer.findFirst("E:\\Docs\\*.txt", lookup::All));
+  EXPECT_EQ("", layer.findNext());
+  EXPECT_EQ(ErrorCode::FileNotFound, layer.getAttributes("E:\\Docs\\a.txt").code());
+
+  ASSERT_TRUE(layer.moveFolder("E:\\Old", "E:\\New"));
+  EXPECT_EQ(ErrorCode::FileNotFound, layer.getAttributes("E:\\Old").code());
+  EXPECT_EQ(attr::Hidden, layer.getAttributes("E:\\New\\inner.txt").valueOr(99));
+  EXPECT_EQ("inner.txt", layer.findFirst("E:\\New\\*", lookup::Files));
+  ASSERT_TRUE(layer.deleteFile("E:\\New\\inner.txt"));
+  EXPECT_EQ(ErrorCode::FileNotFound, layer.setAttributes("E:\\New\\inner.txt", 0).code());
+  ASSERT_TRUE(layer.removeFolder("E:\\New"));
+
+  ASSERT_TRUE(layer.createFolder("E:\\Docs\\Made"));
+  EXPECT_EQ(ErrorCode::FileAlreadyExists, layer.createFolder("E:\\docs\\made").code());
+  EXPECT_EQ(ErrorCode::PathFileAccessError, layer.removeFolder("E:\\Docs").code()) << "Docs still holds b.txt";
+  Result<std::vector<std::string>> folders = layer.subFolders("E:\\Docs");
+  ASSERT_TRUE(folders);
+  EXPECT_EQ(std::vector<std::string>{"E:\\Docs\\Made"}, *folders);
+
+  // Through it all the drive itself stayed as it was.
+  EXPECT_TRUE(m.exists('E', "Docs/a.txt"));
+  EXPECT_TRUE(m.exists('E', "Old/inner.txt"));
+  EXPECT_FALSE(m.exists('E', "New"));
+  EXPECT_FALSE(m.exists('E', "Docs/Made"));
+  EXPECT_EQ(attr::Hidden, m.attributes('E', "Docs/a.txt"));
+}
+
+TEST(OverlayTest, RefusesWhatTheDriveWouldRefuse) {
+  TestMachine m;
+  m.file('E', "locked.txt", "l", attr::ReadOnly);
+  m.folder('E', "Folder");
+  m.folder('E', "Taken");
+  safety::OverlayFileSystem layer(m.fs(), m.platform().env.codePage());
+  EXPECT_EQ(ErrorCode::PermissionDenied, layer.deleteFile("E:\\locked.txt").code());
+  EXPECT_EQ(ErrorCode::PermissionDenied, layer.deleteFile("E:\\Folder").code());
+  EXPECT_EQ(ErrorCode::FileNotFound, layer.deleteFile("E:\\missing.txt").code());
+  EXPECT_EQ(ErrorCode::FileAlreadyExists, layer.moveFolder("E:\\Folder", "E:\\TAKEN").code());
+  EXPECT_EQ(ErrorCode::PathNotFound, layer.moveFolder("E:\\locked.txt", "E:\\x").code());
+  EXPECT_EQ(ErrorCode::PathNotFound, layer.createFolder("E:\\missing\\x").code());
+}
+
+}  // namespace
+}  // namespace drivemend::test
