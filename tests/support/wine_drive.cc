@@ -87,7 +87,14 @@ std::string WineDrive::unixPath(const std::string& windowsPath) {
   return result;
 }
 
-WineDrive::WineDrive(char letter, Type type) : m_letter(letter), m_folder(m_temp.path().string()) {
+WineDrive::WineDrive(char letter, const std::string& unixFolder, Type type) : m_letter(letter) {
+  if (const std::string error = define(letter, unixFolder, type); !error.empty()) {
+    throw std::runtime_error("WineDrive " + std::string(1, letter) + ": " + error);
+  }
+}
+
+WineDrive::WineDrive(char letter, Type type)
+    : m_letter(letter), m_temp(std::make_unique<TempDir>()), m_folder(m_temp->path().string()) {
   std::string unix = unixPath(m_folder);
   if (unix.empty()) throw std::runtime_error("WineDrive: no Unix path for " + m_folder + " (not under Wine?)");
   if (type == Type::NotReady) unix += "/not-there";

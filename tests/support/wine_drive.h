@@ -5,6 +5,7 @@
 // with no root), and removed again afterwards. Windows only, and under Wine
 // only: on Windows itself the mount manager knows no such request.
 
+#include <memory>
 #include <string>
 
 #include "temp_dir.h"
@@ -22,6 +23,9 @@ class WineDrive {
   // NotReady: a removable drive whose folder is not there (an empty card
   // reader). A letter in use is replaced for the test's time.
   WineDrive(char letter, Type type);
+  // Maps a Unix folder that the caller keeps (a NotReady drive's need not
+  // exist).
+  WineDrive(char letter, const std::string& unixFolder, Type type);
   ~WineDrive();
   WineDrive(const WineDrive&) = delete;
   WineDrive& operator=(const WineDrive&) = delete;
@@ -41,7 +45,7 @@ class WineDrive {
 
  private:
   char m_letter;
-  TempDir m_temp;
+  std::unique_ptr<TempDir> m_temp;
   std::string m_folder;
 };
 
