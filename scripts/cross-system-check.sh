@@ -3,12 +3,12 @@
 # by drivemend-cli on Linux and by drivemend-cli.exe under Wine must give
 # the same counters, the same renamed rows and the same drive afterwards,
 # apart from the differences of Wine listed in tests/windows/
-# wine_differences.md ("Plain attributes leave no trace on disk", "Read-only
-# is dropped on folders", "Files always report Archive"): the entries, their
-# contents and their hidden and system bits are compared, and read-only for
-# files. The number at the end of a renamed folder's name holds the time of
-# day, which no two runs share; the part from the random sequence must
-# agree.
+# wine_differences.md ("Plain attributes leave no trace on disk", "Archive
+# and read-only are dropped on folders", "Files always report Archive"): the
+# entries, their contents and their hidden and system bits are compared,
+# and read-only for files. The number at the end of a renamed folder's
+# name holds the time of day, which no two runs share; the part from the
+# random sequence must agree.
 #
 #   scripts/cross-system-check.sh LINUX-CLI WINDOWS-CLI WINE-DRIVE-TOOL
 set -euo pipefail

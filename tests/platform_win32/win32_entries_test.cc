@@ -146,6 +146,11 @@ TEST_F(Win32EntriesTest, TheProgramsOwnFilesLiveBelowTheProgramFolder) {
   ASSERT_EQ(1u, inside->size());
   EXPECT_EQ("VS.exe", (*inside)[0].name);
   EXPECT_EQ(ErrorCode::PermissionDenied, fs().lockFile("E:\\x").code());
+  // The lookup finds them too: the "?" of the extended prefix is no wildcard.
+  EXPECT_EQ("File.txt", fs().findFirst(folder + "\\FILE.TXT", lookup::Normal));
+  EXPECT_EQ("VS.exe", fs().findFirst(folder + "\\VS\\*.exe", lookup::Normal));
+  ASSERT_TRUE(fs().deleteFile(folder + "\\File.txt"));
+  EXPECT_EQ("", fs().findFirst(folder + "\\File.txt", lookup::Normal));
 }
 
 }  // namespace

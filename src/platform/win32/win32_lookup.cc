@@ -53,7 +53,11 @@ void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
     return;
   }
   if (mask.empty()) mask.push_back('*');
-  if (mask == "." || mask == ".." || hasWildcards(folderPath)) return;
+  // The program folder's extended prefix ("\\?\") holds a "?" that is no
+  // wildcard.
+  const std::string_view folderNames =
+      std::string_view(folderPath).substr(folderPath.rfind("\\\\?\\", 0) == 0 ? 4 : 0);
+  if (mask == "." || mask == ".." || hasWildcards(folderNames)) return;
 
   if (!hasWildcards(mask)) {
     Result<Located> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
