@@ -43,6 +43,9 @@ if $windows; then
     googletest
     # localedef and the ar_SA definition behind Wine's code page 1256.
     locales
+    # The face the window's texts take under Wine (scripts/wine-env.sh):
+    # Latin and Arabic letters in one narrow face.
+    fonts-dejavu-core fonts-dejavu-extra
   )
 fi
 

@@ -15,10 +15,32 @@ scripts/windows-deps.sh
 cmake --preset "$preset"
 cmake --build "build/$preset"
 
+# The window's tests need an X display (Wine shows every window on one): a
+# virtual one of our own, whatever display the caller has, started before
+# Wine so that the whole Wine session draws there.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+if [ ! -s "$display_file" ]; then
+  echo "test-windows.sh: Xvfb did not start" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$display_file")"
+
 # One wineserver for the whole run, so tests started side by side share it
-# instead of racing to start their own; ended again however ctest ends.
+# instead of racing to start their own; ended again however ctest ends,
+# and the display after it.
+cleanup() {
+  scripts/wine-env.sh --stop
+  kill "$xvfb_pid" 2>/dev/null || true
+  rm -f "$display_file"
+}
+trap cleanup EXIT
 scripts/wine-env.sh --start
-trap 'scripts/wine-env.sh --stop' EXIT
 ctest --test-dir "build/$preset" --output-on-failure -j2
 
 # One drive, two systems: the Linux drivemend-cli of the same tree (built

@@ -16,7 +16,10 @@
 #include "drivemend/gui/artwork.h"
 #include "drivemend/gui/main_window.h"
 #include "drivemend/gui/qt_host.h"
+#include "drivemend/gui/safety_menu.h"
 #include "drivemend/platform/host_platform.h"
+#include "drivemend/safety/journaling_file_system.h"
+#include "drivemend/safety/session_journal.h"
 #include "drivemend/ui/frm_main.h"
 
 namespace {
@@ -158,13 +161,22 @@ int main(int argc, char** argv) {
 
   drivemend::gui::QtHost host;
   const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
-  drivemend::ui::frmMain form(services, host,
+  // Every run the window starts is journaled and its deletions kept, so
+  // that the window's menu can undo it; the window itself is none the wiser.
+  drivemend::safety::SessionJournal session(services, [](const std::string& problem, drivemend::ErrorCode code) {
+    std::cerr << "drivemend: " << problem << " (error " << drivemend::errorNumber(code) << ")\n";
+  });
+  drivemend::safety::JournalingFileSystem journaling(services.fs, session);
+  drivemend::Platform journaled{journaling, services.volumes, services.shell, services.env};
+  drivemend::ui::frmMain form(journaled, host,
                               [accessCode](const std::string& typed) { return accessCode.matches(typed); });
+  form.onRunStart = [&session](const std::string& kind) { session.startRun(kind); };
   form.Form_Load();
   if (host.ended()) return 0;
 
   drivemend::gui::MainWindow window(form);
   host.setMainWindow(&window);
+  drivemend::gui::installSafetyMenu(window, services, session, host);
   window.show();
   if (host.ended()) return 0;
   return QApplication::exec();

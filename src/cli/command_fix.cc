@@ -23,7 +23,7 @@ int runFix(Context& context) {
   if (!host) return exit_code::Usage;
   std::optional<RecordedRun> recorded;
   if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
-    recorded.emplace(host->platform(), "fix", *letter, inv.program, inv.command);
+    recorded.emplace(host->platform(), "fix", inv.program, inv.command);
   }
   WindowSession session(recorded ? recorded->platform() : host->platform());
   // The drive must be one the panel lists and can open: the path field

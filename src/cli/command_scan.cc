@@ -64,7 +64,7 @@ int runScan(Context& context) {
   if (dryRun) {
     preview.emplace(host->platform());
   } else if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
-    recorded.emplace(host->platform(), "scan", *letter, inv.program, inv.command);
+    recorded.emplace(host->platform(), "scan", inv.program, inv.command);
   }
   WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : host->platform());
   switch (session.selectDrive(*letter)) {

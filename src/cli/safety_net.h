@@ -11,6 +11,7 @@
 #include "drivemend/safety/journaling_file_system.h"
 #include "drivemend/safety/overlay_file_system.h"
 #include "drivemend/safety/run_journal.h"
+#include "drivemend/safety/session_journal.h"
 
 namespace drivemend::cli {
 
@@ -19,31 +20,18 @@ namespace drivemend::cli {
 // change, so a command refused before it changes anything leaves nothing
 // behind. Without a program folder to keep them in, the repair still runs,
 // and the error stream says it cannot be undone.
-class RecordedRun final : public safety::ChangeSink {
+class RecordedRun {
  public:
-  RecordedRun(Platform platform, const std::string& kind, char driveLetter, const std::string& program,
-              const std::string& command);
+  RecordedRun(Platform platform, const std::string& kind, const std::string& program, const std::string& command);
   // The platform the run must go through.
   Platform platform() { return m_journaled; }
   // Ends the journal; a failure to write it is told on the error stream.
-  void finish();
-
-  void keep(FileSystem& fs, safety::Change& change) override;
-  void record(const safety::Change& change) override;
+  void finish() { m_session.endRun(); }
 
  private:
-  // The journal, begun at the first change; nullptr when it cannot be.
-  safety::RunJournal* journal();
-
-  Platform m_base;
+  safety::SessionJournal m_session;
   safety::JournalingFileSystem m_journaling;
   Platform m_journaled;
-  std::string m_kind;
-  char m_letter;
-  std::unique_ptr<safety::RunJournal> m_journal;
-  bool m_tried = false;
-  std::string m_program;
-  std::string m_command;
 };
 
 // A dry run: reads from the drive, changes into memory.

@@ -244,6 +244,7 @@ void frmMain::Command2_Click() {
     Label7.setCaption("O");
     return;
   }
+  if (onRunStart) onRunStart("one-file");
   FileSystem& fs = m_platform.fs;
   const CodePage& cp = m_platform.env.codePage();
   // The first failing step abandons the rest and lists the item instead.

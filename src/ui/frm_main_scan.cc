@@ -20,6 +20,7 @@ void frmMain::Command1_Click() {
     Picture3.setVisible(false);
     return;
   }
+  if (onRunStart) onRunStart("scan");
   m_scanOutcome = {};
   reselectDriveRow();
   // Both columns of the renamed-folders window go together: clearing only

@@ -205,6 +205,11 @@ class frmMain : public Form {
   // for its report (the command line) must not call the scan a success.
   Status reportStatus() const { return m_reportStatus; }
 
+  // Told when the user starts a run that may change a drive ("scan" by
+  // Scan, "one-file" by One File), before it changes anything: whatever
+  // keeps a record of the changes starts a new one there.
+  std::function<void(const std::string& kind)> onRunStart;
+
   bool ended() const { return m_ended; }
   Platform& platform() { return m_platform; }
   Host& host() { return m_host; }
