@@ -2,19 +2,25 @@
 // drives, as CPU time (user + system) in one run on one machine.
 //
 //   drivemend_scan_bench [--runs N] [--only TEXT] [--timeout S] [--snapshots DIR] [--cli PATH]
+//   drivemend_scan_bench --make DIR
 //
 // Each figure is the median of N alternating pairs (the program, then the
 // floor, then the floor first), the drive built afresh before every run.
 // A program run that passes the timeout is killed and shown as "> S s".
 // --snapshots writes what each drive looks like after the program's scan,
 // so that two builds can be checked for the very same result.
+// --make only builds the 100 x 100 drive in DIR/drive and a program folder
+// with a one-entry list in DIR/home, for a scan driven from elsewhere (the
+// window's, see bench/window).
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +45,7 @@ struct Options {
   int timeoutSeconds = 60;
   std::string snapshots;
   std::string cli = DRIVEMEND_CLI_PATH;
+  std::string make;
 };
 
 struct Measure {
@@ -180,8 +187,10 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   std::fflush(stdout);
 }
 
+const DriveShape kWide{100, 100, 100, 100, 0};
+
 std::vector<Row> rows() {
-  const DriveShape wide{100, 100, 100, 100, 0};
+  const DriveShape wide = kWide;
   const DriveShape flat{1, 10000, 0, 0, 0};
   std::vector<Row> out;
   out.push_back({"scan 100x100 vs floor", {"cli", wide, 1, false}, {"floor", wide, 1, true}});
@@ -219,6 +228,8 @@ Options parse(int argc, char** argv) {
       o.snapshots = next();
     } else if (a == "--cli") {
       o.cli = next();
+    } else if (a == "--make") {
+      o.make = next();
     } else {
       die("unknown option " + a);
     }
@@ -230,6 +241,15 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
+  if (!options.make.empty()) {
+    std::string error;
+    if ((::mkdir(options.make.c_str(), 0755) != 0 && errno != EEXIST) ||
+        !drivemend::bench::makeDrive(options.make + "/drive", kWide, error) ||
+        !drivemend::bench::makeProgramFolder(options.make + "/home", 1, error)) {
+      die(error);
+    }
+    return 0;
+  }
   char pattern[] = "/tmp/drivemend-scan-bench-XXXXXX";
   const char* work = ::mkdtemp(pattern);
   if (!work) die("mkdtemp");

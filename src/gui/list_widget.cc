@@ -87,11 +87,18 @@ void ListWidget::apply(ui::Change what) {
       applyItems();
       applyIndex();
       applyTop();
+      noteIndexAndTop();
       break;
     case ui::Change::Index:
-      // One kind of change for both: the selection and the first row.
-      if (m_access.index() != m_shownIndex) applyIndex();
-      if (m_access.top && m_access.top() != m_shownTop) applyTop();
+      // One kind of change for both: the selection and the first row. A
+      // scan selects every file of a folder within one tick, and selecting
+      // a row of the view costs far more than of the model: the rows are
+      // shown once the tick is over, or as soon as the user reaches the
+      // list.
+      noteIndexAndTop();
+      if (m_indexPending) break;
+      m_indexPending = true;
+      QMetaObject::invokeMethod(this, &ListWidget::showIndex, Qt::QueuedConnection);
       break;
     case ui::Change::Style: applyStyle(); break;
     default: break;
@@ -108,6 +115,50 @@ void ListWidget::applyItems() {
   executeDelayedItemsLayout();
 }
 
+void ListWidget::showIndex() {
+  if (!m_indexPending) return;
+  m_indexPending = false;
+  m_binding.mirror([&] {
+    if (m_access.index() != m_shownIndex) applyIndex();
+    if (m_access.top && m_access.top() != m_shownTop) applyTop();
+  });
+  if (m_topLast) {
+    // A first row set after the selection is where the list stands.
+    m_scrollPending = false;
+  } else {
+    // The burst of selections is over already, and the model's own change
+    // too: the row is brought into view now, and the model told where the
+    // list then stands.
+    scrollToCurrent(true);
+  }
+}
+
+void ListWidget::noteIndexAndTop() {
+  const int index = m_access.index();
+  const int top = m_access.top ? m_access.top() : 0;
+  if (index != m_seenIndex) m_topLast = false;
+  if (top != m_seenTop) m_topLast = true;
+  m_seenIndex = index;
+  m_seenTop = top;
+}
+
+bool ListWidget::needsIndexShown(const QEvent* event) {
+  // A paint shows what was shown before; the rows follow at once, since
+  // the change that left them to show has already asked for it.
+  return event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest &&
+         event->type() != QEvent::MetaCall;
+}
+
+bool ListWidget::event(QEvent* event) {
+  if (needsIndexShown(event)) showIndex();
+  return QListWidget::event(event);
+}
+
+bool ListWidget::viewportEvent(QEvent* event) {
+  if (needsIndexShown(event)) showIndex();
+  return QListWidget::viewportEvent(event);
+}
+
 void ListWidget::applyIndex() {
   const int index = m_access.index();
   m_shownIndex = index;
@@ -119,13 +170,21 @@ void ListWidget::applyIndex() {
 void ListWidget::scrollLater() {
   if (m_scrollPending) return;
   m_scrollPending = true;
-  QTimer::singleShot(0, this, [this] {
-    m_scrollPending = false;
-    QListWidgetItem* row = currentItem();
-    if (!row || !isVisible()) return;
-    scrollToItem(row);
-    if (m_access.top && m_access.top() != verticalScrollBar()->value()) pushTopLater();
-  });
+  QTimer::singleShot(0, this, [this] { scrollToCurrent(false); });
+}
+
+void ListWidget::scrollToCurrent(bool tellNow) {
+  if (!m_scrollPending) return;
+  m_scrollPending = false;
+  QListWidgetItem* row = currentItem();
+  if (!row || !isVisible()) return;
+  scrollToItem(row);
+  if (!m_access.top || !m_access.setTop || m_access.top() == verticalScrollBar()->value()) return;
+  if (tellNow) {
+    m_access.setTop(verticalScrollBar()->value());
+  } else {
+    pushTopLater();
+  }
 }
 
 void ListWidget::showSelection(int index) {

@@ -38,18 +38,38 @@ TextBoxWidget::TextBoxWidget(ui::TextBox& box, const ViewContext& context, QWidg
   }
   connect(this, &QLineEdit::textEdited, this, &TextBoxWidget::edited);
   m_binding.refresh();
+  showText();
 }
 
 void TextBoxWidget::apply(ui::Change what) {
   if (what == ui::Change::Text) {
-    const QString text = qt(m_box.text());
-    if (this->text() != text) setText(text);
+    // A scan writes the path and name fields several times for every file,
+    // all within one tick that nobody sees, and laying a text out is most
+    // of what a line edit costs: the text is shown once the tick is over,
+    // or as soon as anything (a paint, a key, a click) reaches the box.
+    if (m_textPending) return;
+    m_textPending = true;
+    QMetaObject::invokeMethod(this, &TextBoxWidget::showText, Qt::QueuedConnection);
   } else if (what == ui::Change::Style) {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, colorFor(m_box.backColor(), pal.color(QPalette::Base), pal));
     pal.setColor(QPalette::Text, colorFor(m_box.foreColor(), pal.color(QPalette::Text), pal));
     setPalette(pal);
   }
+}
+
+void TextBoxWidget::showText() {
+  if (!m_textPending) return;
+  m_textPending = false;
+  const QString text = qt(m_box.text());
+  if (this->text() != text) setText(text);
+}
+
+bool TextBoxWidget::event(QEvent* event) {
+  // A paint shows what was shown before; the text follows at once, since
+  // the change that left it to show has already asked for it.
+  if (event->type() != QEvent::Paint) showText();
+  return QLineEdit::event(event);
 }
 
 void TextBoxWidget::edited(const QString& text) {

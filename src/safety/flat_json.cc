@@ -6,10 +6,6 @@ namespace drivemend::safety {
 
 namespace {
 
-void remember(std::string& order, const std::map<std::string, FlatObject::Value>& values, const std::string& key) {
-  if (!values.count(key)) order += key + '\0';
-}
-
 class Reader {
  public:
   explicit Reader(std::string_view text) : m_text(text) {}
@@ -145,40 +141,52 @@ class Reader {
 
 }  // namespace
 
+const FlatObject::Value* FlatObject::find(const std::string& key) const {
+  for (const auto& [name, value] : m_values) {
+    if (name == key) return &value;
+  }
+  return nullptr;
+}
+
+FlatObject::Value& FlatObject::slot(const std::string& key) {
+  for (auto& [name, value] : m_values) {
+    if (name == key) return value;
+  }
+  m_values.emplace_back(key, Value());
+  return m_values.back().second;
+}
+
 FlatObject& FlatObject::set(const std::string& key, std::string value) {
-  remember(m_order, m_values, key);
-  m_values[key] = std::move(value);
+  slot(key) = std::move(value);
   return *this;
 }
 
 FlatObject& FlatObject::set(const std::string& key, std::int64_t value) {
-  remember(m_order, m_values, key);
-  m_values[key] = value;
+  slot(key) = value;
   return *this;
 }
 
 FlatObject& FlatObject::set(const std::string& key, bool value) {
-  remember(m_order, m_values, key);
-  m_values[key] = value;
+  slot(key) = value;
   return *this;
 }
 
 std::string FlatObject::text(const std::string& key, const std::string& fallback) const {
-  const auto it = m_values.find(key);
-  if (it == m_values.end() || !std::holds_alternative<std::string>(it->second)) return fallback;
-  return std::get<std::string>(it->second);
+  const Value* v = find(key);
+  if (!v || !std::holds_alternative<std::string>(*v)) return fallback;
+  return std::get<std::string>(*v);
 }
 
 std::int64_t FlatObject::number(const std::string& key, std::int64_t fallback) const {
-  const auto it = m_values.find(key);
-  if (it == m_values.end() || !std::holds_alternative<std::int64_t>(it->second)) return fallback;
-  return std::get<std::int64_t>(it->second);
+  const Value* v = find(key);
+  if (!v || !std::holds_alternative<std::int64_t>(*v)) return fallback;
+  return std::get<std::int64_t>(*v);
 }
 
 bool FlatObject::flag(const std::string& key, bool fallback) const {
-  const auto it = m_values.find(key);
-  if (it == m_values.end() || !std::holds_alternative<bool>(it->second)) return fallback;
-  return std::get<bool>(it->second);
+  const Value* v = find(key);
+  if (!v || !std::holds_alternative<bool>(*v)) return fallback;
+  return std::get<bool>(*v);
 }
 
 std::string jsonQuoted(std::string_view text) {
@@ -198,16 +206,9 @@ std::string jsonQuoted(std::string_view text) {
 
 std::string FlatObject::line() const {
   std::string out = "{";
-  std::size_t start = 0;
-  bool first = true;
-  while (start < m_order.size()) {
-    const std::size_t end = m_order.find('\0', start);
-    const std::string key = m_order.substr(start, end - start);
-    start = end + 1;
-    if (!first) out += ",";
-    first = false;
+  for (const auto& [key, v] : m_values) {
+    if (out.size() > 1) out += ",";
     out += jsonQuoted(key) + ":";
-    const Value& v = m_values.at(key);
     if (std::holds_alternative<std::string>(v)) out += jsonQuoted(std::get<std::string>(v));
     else if (std::holds_alternative<bool>(v)) out += std::get<bool>(v) ? "true" : "false";
     else out += std::to_string(std::get<std::int64_t>(v));
@@ -225,8 +226,7 @@ std::optional<FlatObject> FlatObject::parse(std::string_view line) {
     if (!key || !in.take(':')) return std::nullopt;
     std::optional<Value> value = in.value();
     if (!value) return std::nullopt;
-    remember(object.m_order, object.m_values, *key);
-    object.m_values[*key] = *value;
+    object.slot(*key) = *value;
     if (in.take(',')) continue;
     if (in.take('}')) break;
     return std::nullopt;

@@ -7,8 +7,10 @@ bool isDrivePath(const std::string& path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-EntryInfo JournalingFileSystem::before(const std::string& path) {
-  EntryInfo info = m_real.entryInfo(path).valueOr(EntryInfo{});
+EntryInfo JournalingFileSystem::before(const std::string& path, bool* found) {
+  Result<EntryInfo> entry = m_real.entryInfo(path);
+  if (found) *found = entry.isOk();
+  EntryInfo info = entry.valueOr(EntryInfo{});
   // The attributes as the run itself read them, so that putting them back
   // gives exactly what it saw.
   if (Result<std::uint32_t> attributes = m_real.getAttributes(path)) info.attributes = *attributes;
@@ -36,11 +38,12 @@ Status JournalingFileSystem::deleteFile(const std::string& path) {
   Change change;
   change.kind = ChangeKind::Delete;
   change.path = path;
-  change.info = before(path);
+  bool found = false;
+  change.info = before(path, &found);
   change.before = change.info.attributes;
   // Kept before it goes: a deletion that then fails leaves an unused copy,
   // never a deleted file without one.
-  if (m_real.entryInfo(path)) m_sink.keep(m_real, change);
+  if (found) m_sink.keep(m_real, change);
   const Status done = m_real.deleteFile(path);
   if (done) m_sink.record(change);
   return done;

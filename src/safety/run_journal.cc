@@ -169,7 +169,10 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
   }
   m_packSize += static_cast<std::int64_t>(line.size());
   const std::int64_t offset = m_packSize;
-  std::string buffer(kChunk, '\0');
+  // One buffer for the run: a fresh megabyte per file cost more than the
+  // copying of a shortcut's few hundred bytes.
+  if (m_buffer.empty()) m_buffer.resize(kChunk);
+  std::string& buffer = m_buffer;
   std::int64_t copied = 0;
   for (;;) {
     Result<std::size_t> got = (*reader)->read(buffer.data(), buffer.size());
@@ -178,7 +181,7 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
       return;
     }
     if (*got == 0) break;
-    if (Status s = m_own.appendFile(packPath, buffer.substr(0, *got)); !s) {
+    if (Status s = m_own.appendFile(packPath, std::string(buffer.data(), *got)); !s) {
       note(s);
       change.note = "the quarantine could not be written";
       return;
@@ -193,7 +196,7 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
 }
 
 void RunJournal::record(const Change& change) {
-  m_changes.push_back(change);
+  ++m_changeCount;
   m_pending += change.toObject(true).line() + "\n";
   // A change that takes something away reaches the disk before the run
   // goes on; attribute changes, ten thousand to a stick, go in batches, so
@@ -213,7 +216,7 @@ void RunJournal::flush() {
 Status RunJournal::end() {
   flush();
   FlatObject o;
-  o.set("end", true).set("changes", static_cast<std::int64_t>(m_changes.size()));
+  o.set("end", true).set("changes", m_changeCount);
   const Status s = m_own.appendFile(m_journalPath, o.line() + "\n");
   note(s);
   return m_status;

@@ -95,6 +95,7 @@ TEST(DrivePanelViewTest, KeyboardStillMovesOntoReadyDrives) {
   const std::pair<Qt::Key, int> steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}};
   for (const auto& [key, expected] : steps) {
     QTest::keyClick(rows, key);
+    QApplication::processEvents();
     EXPECT_EQ(expected, f.List2.listIndex());
     EXPECT_EQ(onlyRow(expected), highlighted(rows));
     EXPECT_EQ(onlyRow(expected), highlighted(machine.g.widget<ListWidget>(f.List3)));

@@ -79,6 +79,7 @@ TEST(WindowBindingTest, ControlsShowCaptionsTextsValuesAndVisibility) {
   f.Command1.setCaption("Stop");
   EXPECT_EQ("Stop", g.widget<ButtonWidget>(f.Command1)->text());
   f.Text1.setText("E:\\Music");
+  QApplication::processEvents();
   EXPECT_EQ("E:\\Music", g.widget<TextBoxWidget>(f.Text1)->text());
   f.Check6.setValue(1);
   EXPECT_TRUE(g.widget<CheckBoxWidget>(f.Check6)->isChecked());
@@ -117,8 +118,10 @@ TEST(WindowBindingTest, ListsShowRowsSelectionAndFirstVisibleRow) {
   EXPECT_EQ(60, list4->count());
   EXPECT_EQ(-1, list4->currentRow());
   ASSERT_TRUE(f.List4.setListIndex(3));
+  QApplication::processEvents();
   EXPECT_EQ(3, list4->currentRow());
   ASSERT_TRUE(f.List4.setTopIndex(20));
+  QApplication::processEvents();
   EXPECT_EQ(20, list4->verticalScrollBar()->value());
   ASSERT_TRUE(f.List4.removeItem(3));
   EXPECT_EQ(59, list4->count());
@@ -150,6 +153,26 @@ TEST(WindowBindingTest, TheLastRowSelectedIsBroughtIntoViewWhenTheSelectingIsOve
   QApplication::processEvents();
   EXPECT_TRUE(list4->viewport()->rect().contains(list4->visualItemRect(list4->item(2))));
   EXPECT_EQ(list4->verticalScrollBar()->value(), f.List4.topIndex());
+}
+
+TEST(WindowBindingTest, ATextWrittenManyTimesInOneTickShowsItsLastValueWhenTheTickIsOver) {
+  // A scan writes the path field several times for every file of a folder
+  // within one tick; the box shows the last text once the tick is over, and
+  // before anything reaches it (here a key) it shows the model's text too.
+  GuiWindow g;
+  ui::frmMain& f = g.load();
+  TextBoxWidget* path = g.widget<TextBoxWidget>(f.Text1);
+  for (int i = 0; i < 50; ++i) f.Text1.setText("E:\\Photos\\file" + std::to_string(i) + ".jpg");
+  QApplication::processEvents();
+  EXPECT_EQ("E:\\Photos\\file49.jpg", path->text());
+  EXPECT_EQ("E:\\Photos\\file49.jpg", gui::qt(f.Text1.text()));
+
+  f.Text1.setText("E:\\Music");
+  path->setFocus();
+  QTest::keyClick(path, Qt::Key_End);
+  QTest::keyClick(path, Qt::Key_X);
+  EXPECT_EQ("E:\\Musicx", path->text());
+  EXPECT_EQ("E:\\Musicx", f.Text1.text());
 }
 
 TEST(WindowBindingTest, MirroringAChangeRaisesNoModelEvent) {

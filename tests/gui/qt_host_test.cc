@@ -103,6 +103,7 @@ TEST(QtHostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     // A press on a row of one list selects the same row of the other.
     QTest::mouseClick(fresh->viewport(), Qt::LeftButton, {}, fresh->visualItemRect(fresh->item(1)).center());
     EXPECT_EQ(1, form.List1.listIndex());
+    QApplication::processEvents();
     EXPECT_EQ(1, old->currentRow());
     checked = true;
     dialog->close();

@@ -58,6 +58,7 @@ TEST(WidgetInputTest, PressingADriveRowSelectsThatDrive) {
   ASSERT_FALSE(f.List1.items().empty());
   EXPECT_EQ("F:\\", f.List1.items()[0]);
   EXPECT_EQ(gui::qt(f.List1.items()[0]), g.widget<ListWidget>(f.List1)->item(0)->text());
+  QApplication::processEvents();
   EXPECT_EQ(1, g.widget<ListWidget>(f.List3)->currentRow());
 }
 
@@ -73,6 +74,7 @@ TEST(WidgetInputTest, PressingAFolderShowsItsFilesAndTheirPath) {
   ListWidget* files = g.widget<ListWidget>(f.File1);
   ASSERT_EQ(1, files->count());
   EXPECT_EQ("p.jpg", files->item(0)->text());
+  QApplication::processEvents();
   EXPECT_EQ("E:\\Photos\\p.jpg", g.widget<gui::TextBoxWidget>(f.Text1)->text());
 }
 
@@ -256,6 +258,7 @@ TEST(WidgetInputTest, SizeColumnPressAndScrollReachTheNameColumn) {
   sizeList->verticalScrollBar()->setValue(30);
   EXPECT_EQ(30, f.List5.topIndex());
   EXPECT_EQ(30, f.List4.topIndex());
+  QApplication::processEvents();
   EXPECT_EQ(30, g.widget<ListWidget>(f.List4)->verticalScrollBar()->value());
   // Scrolling the names leaves the sizes where they are.
   g.widget<ListWidget>(f.List4)->verticalScrollBar()->setValue(10);

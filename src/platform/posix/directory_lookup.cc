@@ -3,6 +3,7 @@
 // first call, so deleting the files one by one while walking the list
 // cannot disturb it.
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include "dos_attributes.h"
@@ -53,7 +54,7 @@ std::string PosixFileSystem::findNext() {
 }
 
 void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
-  if (pattern.empty() || !isValidUtf8(pattern)) return;
+  if (pattern.empty()) return;
   std::string folderPath;
   std::string mask;
   const std::size_t cut = pattern.find_last_of("\\/");
@@ -73,6 +74,9 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     }
     return;
   }
+  // The folder's path is checked where it is resolved, from the folder
+  // reached last where it goes on from one: not here again, in full.
+  if (!isValidUtf8(mask)) return;
   // A pattern ending in a separator lists its folder.
   if (mask.empty()) mask.push_back('*');
   if (mask == "." || mask == ".." || hasWildcards(folderPath)) return;
@@ -110,9 +114,18 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
       if (matchesWildcard(mask, dots, m_cases)) m_matches.emplace_back(dots);
     }
   }
-  for (const std::string& name : folderNames(dirFd)) {
-    std::string shown = m_resolver.renderName(name);
-    if (matchesWildcard(mask, shown, m_cases) && consider(name)) m_matches.push_back(std::move(shown));
+  // Under a filter that admits hidden and system entries, only an entry's
+  // kind can keep it out, and the listing tells the kind: nothing is asked
+  // of each entry then (a tree removal lists every level this way).
+  constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
+  const bool kindDecides = (filter & kHiddenAndSystem) == kHiddenAndSystem;
+  for (const ListedEntry& entry : posix::listEntries(dirFd)) {
+    std::string shown = m_resolver.renderName(entry.name);
+    if (!matchesWildcard(mask, shown, m_cases)) continue;
+    const bool passed = kindDecides && entry.type != DT_UNKNOWN
+                            ? passesFilter(entry.type == DT_DIR ? attr::Directory : 0, filter)
+                            : consider(entry.name);
+    if (passed) m_matches.push_back(std::move(shown));
   }
 }
 

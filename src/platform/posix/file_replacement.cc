@@ -90,6 +90,8 @@ Status PosixFileSystem::replace(const std::string& path, const std::string& byte
     return ErrorCode::BadFileName;
   }
 
+  // Another entry takes its name.
+  if (file->drive) m_resolver.changedFile(file->name);
   const int dir = file->dir.get();
   std::string temporary;
   UniqueFd fd;

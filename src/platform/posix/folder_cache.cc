@@ -12,12 +12,31 @@ namespace {
 // works on at once; every one is a descriptor.
 constexpr std::size_t kHeldFolders = 48;
 constexpr std::size_t kNamedFolders = 4;
+// A scan's folder and its drive root, the levels a tree removal works on,
+// for each of the two kinds of name rules.
+constexpr std::size_t kTrails = 6;
+// A held folder is asked about from a level or two below it at most: a
+// climb further up is a walk from elsewhere.
+constexpr std::size_t kTrailClimb = 2;
+// How long an entry's status and attributes are taken as known: the few
+// questions a scan asks about one file follow each other within far less.
+constexpr auto kEntryTrusted = std::chrono::milliseconds(50);
 // How long anything is trusted without being listed again: changes by
 // another program on a file system that keeps coarse times (FAT keeps none
 // for folders) show after this at the latest.
 constexpr auto kTrusted = std::chrono::seconds(1);
 
 bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// How many names of text lie after from (text[from] being a separator),
+// counted no further than limit + 1.
+std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limit) {
+  std::size_t names = 0;
+  for (std::size_t i = from; i < text.size() && names <= limit; ++i) names += isSeparator(text[i]) ? 1 : 0;
+  return names;
+}
 
 }  // namespace
 
@@ -78,6 +97,88 @@ std::optional<FolderCache::Held> FolderCache::findThroughChild(const std::string
   return std::nullopt;
 }
 
+std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std::string_view folder) {
+  for (;;) {
+    // The very folder first, then one a level or two below it (no name to
+    // check, a step up each), then the one that leaves the fewest names to
+    // walk.
+    std::size_t best = m_trails.size();
+    std::size_t bestClimb = 0;
+    std::size_t bestRank = 0;
+    for (std::size_t i = 0; i < m_trails.size(); ++i) {
+      const Trail& trail = m_trails[i];
+      if (trail.rules != rules) continue;
+      const std::string& own = trail.folder;
+      std::size_t rank = 0;
+      std::size_t climb = 0;
+      if (own.size() <= folder.size()) {
+        if (folder.compare(0, own.size(), own) != 0) continue;
+        if (own.size() < folder.size() && !isSeparator(folder[own.size()])) continue;
+        rank = own.size() == folder.size() ? folder.size() + 3 : own.size();
+      } else {
+        if (!isSeparator(own[folder.size()]) || own.compare(0, folder.size(), folder) != 0) continue;
+        climb = namesAfter(own, folder.size(), kTrailClimb);
+        if (climb > kTrailClimb) continue;
+        rank = folder.size() + 3 - climb;
+      }
+      if (best == m_trails.size() || rank > bestRank) {
+        best = i;
+        bestRank = rank;
+        bestClimb = climb;
+      }
+    }
+    if (best == m_trails.size()) return std::nullopt;
+    Trail& trail = m_trails[best];
+    const std::optional<Stamp> now = fresh(trail.since) ? stampOf(trail.held.dir->get()) : std::nullopt;
+    if (!now || !same(*now, trail.stamp)) {
+      m_trails.erase(m_trails.begin() + static_cast<std::ptrdiff_t>(best));
+      continue;
+    }
+    std::rotate(m_trails.begin(), m_trails.begin() + static_cast<std::ptrdiff_t>(best),
+                m_trails.begin() + static_cast<std::ptrdiff_t>(best) + 1);
+    Trail& used = m_trails.front();
+    const bool exact = used.folder.size() == folder.size();
+    return TrailStart{used.held, used.since, std::min(used.folder.size(), folder.size()), bestClimb,
+                      exact ? &used.entries : nullptr};
+  }
+}
+
+FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,
+                                                Clock::time_point since) {
+  const std::optional<Stamp> stamp = stampOf(held.dir->get());
+  if (!stamp) return nullptr;
+  m_trails.erase(std::remove_if(m_trails.begin(), m_trails.end(),
+                                [&](const Trail& t) { return t.rules == rules && t.folder == folder; }),
+                 m_trails.end());
+  if (m_trails.size() >= kTrails) m_trails.pop_back();
+  m_trails.insert(m_trails.begin(), Trail{rules, std::string(folder), held, *stamp, since, {}});
+  return &m_trails.front().entries;
+}
+
+const FolderCache::KnownEntry* FolderCache::trusted(const KnownEntries& entries, const std::string& name) {
+  const auto it = entries.find(name);
+  if (it == entries.end() || Clock::now() - it->second.since >= kEntryTrusted) return nullptr;
+  return &it->second;
+}
+
+void FolderCache::knownAttributes(const std::string& name, const struct stat& st,
+                                  std::optional<std::uint32_t> attributes) {
+  for (Trail& trail : m_trails) {
+    const auto it = trail.entries.find(name);
+    if (it == trail.entries.end()) continue;
+    const struct stat& known = it->second.stat.st;
+    if (known.st_dev == st.st_dev && known.st_ino == st.st_ino) {
+      it->second.attributes = attributes;
+    } else {
+      trail.entries.erase(it);
+    }
+  }
+}
+
+void FolderCache::forgetEntry(const std::string& name) {
+  for (Trail& trail : m_trails) trail.entries.erase(name);
+}
+
 void FolderCache::hold(const std::string& key, Held held) {
   const std::optional<Stamp> stamp = stampOf(held.dir->get());
   if (!stamp) return;
@@ -99,6 +200,8 @@ FolderCache::Names* FolderCache::restamp(int dirFd) {
   if (!now) return nullptr;
   for (Entry& entry : m_held)
     if (sameFolder(entry.stamp, *now)) entry.stamp = *now;
+  for (Trail& trail : m_trails)
+    if (sameFolder(trail.stamp, *now)) trail.stamp = *now;
   for (Names& names : m_names)
     if (sameFolder(names.stamp, *now)) {
       names.stamp = *now;
@@ -108,6 +211,7 @@ FolderCache::Names* FolderCache::restamp(int dirFd) {
 }
 
 void FolderCache::removedName(int dirFd, const std::string& name) {
+  forgetEntry(name);
   Names* names = restamp(dirFd);
   if (!names) return;
   const auto it = names->byUpper.find(m_upper(name));
@@ -117,7 +221,25 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
   if (spellings.empty()) names->byUpper.erase(it);
 }
 
+void FolderCache::removedFolder(int dirFd, const std::string& name, const struct stat& st) {
+  removedName(dirFd, name);
+  const auto isIt = [&](const Stamp& stamp) { return stamp.dev == st.st_dev && stamp.ino == st.st_ino; };
+  for (auto it = m_held.begin(); it != m_held.end();) {
+    if (isIt(it->stamp)) {
+      m_byKey.erase(it->key);
+      it = m_held.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  m_trails.erase(std::remove_if(m_trails.begin(), m_trails.end(), [&](const Trail& t) { return isIt(t.stamp); }),
+                 m_trails.end());
+  m_names.erase(std::remove_if(m_names.begin(), m_names.end(), [&](const Names& n) { return isIt(n.stamp); }),
+                m_names.end());
+}
+
 void FolderCache::addedName(int dirFd, const std::string& name) {
+  forgetEntry(name);
   Names* names = restamp(dirFd);
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
@@ -126,19 +248,23 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
 }
 
 void FolderCache::changedEntry(int dirFd, const std::string& name) {
+  forgetEntry(name);
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
-  for (Entry& entry : m_held) {
-    if (entry.stamp.dev == st.st_dev && entry.stamp.ino == st.st_ino) {
-      entry.stamp.ctime = st.st_ctim;
-      entry.stamp.mtime = st.st_mtim;
+  const auto restampFolder = [&](Stamp& stamp) {
+    if (stamp.dev == st.st_dev && stamp.ino == st.st_ino) {
+      stamp.ctime = st.st_ctim;
+      stamp.mtime = st.st_mtim;
     }
-  }
+  };
+  for (Entry& entry : m_held) restampFolder(entry.stamp);
+  for (Trail& trail : m_trails) restampFolder(trail.stamp);
 }
 
 void FolderCache::forgetAll() {
   m_held.clear();
   m_byKey.clear();
+  m_trails.clear();
   m_names.clear();
 }
 

@@ -32,6 +32,7 @@ namespace drivemend::posix {
 
 class FolderCache {
  public:
+  using Clock = std::chrono::steady_clock;
   using NameIndex = std::unordered_map<std::string, std::vector<std::string>>;
   using Upper = std::function<std::string(std::string_view)>;
   using Listing = std::function<std::vector<std::string>(int)>;
@@ -45,7 +46,60 @@ class FolderCache {
     MountTag driveMount;            // the mount of its drive's folder
   };
 
-  // The folder the key names (see keyOf), when it is held and still the
+  // An entry of a held folder as the program last saw it: a file is asked
+  // about several times in a row (its length, its attributes set, then
+  // read back twice), and each question found it there again.
+  struct KnownEntry {
+    EntryStat stat;
+    // When the program wrote them since: a scan reads back twice what it
+    // has just set. What it reads is read again each time, to see what
+    // anyone else sets.
+    std::optional<std::uint32_t> attributes;
+    Clock::time_point since;
+  };
+  using KnownEntries = std::unordered_map<std::string, KnownEntry>;
+
+  // What a trail leads to (see followTrail): the held folder it starts
+  // from, and how the folder asked for lies from there.
+  struct TrailStart {
+    Held held;
+    // Trusted as long as the walk from the drive's root that began the
+    // trail is: a trail that is followed further never renews it.
+    Clock::time_point since;
+    std::size_t matched = 0;  // bytes of the folder's text that the held folder's own text covers
+    std::size_t climb = 0;    // levels above the held folder that the folder lies
+    // The entries known of the held folder when it is the very folder asked
+    // for; valid until the cache is next asked or told anything.
+    KnownEntries* entries = nullptr;
+  };
+
+  // Folders reached lately, each by the text of the path that asked for it
+  // ("E:\TEMP\a": every name as asked, none empty, "." or ".."). A path
+  // that goes on from one of them, or ends a level or two above one, is
+  // resolved from there by comparing the text alone: a scan asks about file
+  // after file of one folder and a tree removal goes one level down or up
+  // at a time, so a path thousands of names long costs one comparison
+  // rather than a walk, or any work name by name, from the drive's root.
+  // The one that covers the most of folder (the path's text up to its last
+  // name) while still held and unchanged; nothing when none does.
+  std::optional<TrailStart> followTrail(char rules, std::string_view folder);
+  // folder must be such a text, held the folder it reached. The entries
+  // known of it (see TrailStart::entries), or null when it is not held.
+  KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since);
+
+  // A known entry while it is trusted: only for a moment, since a file's
+  // own change (its length, its attributes) by another program shows
+  // nowhere else. Its name, its kind and the entry itself cannot change
+  // without the folder's own change, which drops the trail.
+  static const KnownEntry* trusted(const KnownEntries& entries, const std::string& name);
+  // The program wrote the attributes of the entry name with this status
+  // (nothing: it cannot tell what they now are).
+  void knownAttributes(const std::string& name, const struct stat& st, std::optional<std::uint32_t> attributes);
+  // The program changed the entry name (its content, or itself): what is
+  // known of it is no longer.
+  void forgetEntry(const std::string& name);
+
+  // The folder the key names (see folderKey), when it is held and still the
   // folder it was; otherwise nothing, and whatever was held for it goes.
   std::optional<Held> find(const std::string& key);
   // The parent of a held child of the folder the key names, reached through
@@ -58,6 +112,12 @@ class FolderCache {
   // dropped as changed by someone else.
   void removedName(int dirFd, const std::string& name);
   void addedName(int dirFd, const std::string& name);
+  // The folder name of dirFd, with this status, was removed: nothing of it
+  // is held any longer. A folder held open stays in the kernel's cache with
+  // every folder above it, and removing each of those from the bottom up
+  // would then look through all of them again (a tree thousands of folders
+  // deep took as many times longer).
+  void removedFolder(int dirFd, const std::string& name, const struct stat& st);
   // The program changed an entry's attributes; when the entry is a held
   // folder, that change is its own.
   void changedEntry(int dirFd, const std::string& name);
@@ -69,7 +129,6 @@ class FolderCache {
   const NameIndex* names(int dirFd);
 
  private:
-  using Clock = std::chrono::steady_clock;
   struct Stamp {
     dev_t dev = 0;
     ino_t ino = 0;
@@ -82,6 +141,14 @@ class FolderCache {
     Held held;
     Stamp stamp;
     Clock::time_point since;
+  };
+  struct Trail {
+    char rules = 0;
+    std::string folder;
+    Held held;
+    Stamp stamp;
+    Clock::time_point since;
+    KnownEntries entries;
   };
   struct Names {
     Stamp stamp;
@@ -99,6 +166,7 @@ class FolderCache {
 
   std::list<Entry> m_held;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;
+  std::vector<Trail> m_trails;  // most recently used first
   // The names of a few folders, by device and inode.
   std::vector<Names> m_names;
   Upper m_upper;

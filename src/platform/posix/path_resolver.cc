@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 
-#include "../name_pattern.h"
 #include "host_error.h"
 
 namespace drivemend::posix {
@@ -31,6 +31,45 @@ std::vector<std::string> splitNames(std::string_view text) {
 }
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Entries of a held folder kept at most (see FolderCache::KnownEntry).
+constexpr std::size_t kKnownEntries = 256;
+
+// A drive path's text up to its last name ("E:\TEMP\a" of "E:\TEMP\a\b"
+// and of "E:\TEMP\a\b\") and that name, when the name is one taken as
+// it stands (not empty, "." or "..") and the text before it ends in no
+// separator; nothing otherwise, and such a path is walked name by name.
+struct PathEnds {
+  std::string_view folder;
+  std::string_view last;
+};
+
+std::optional<PathEnds> splitLast(std::string_view path) {
+  std::size_t end = path.size();
+  if (end > 3 && isSeparator(path[end - 1])) --end;
+  std::size_t cut = end;
+  while (cut > 2 && !isSeparator(path[cut - 1])) --cut;
+  if (cut <= 2) return std::nullopt;
+  const std::string_view folder = path.substr(0, cut - 1);
+  const std::string_view last = path.substr(cut, end - cut);
+  if (last.empty() || last == "." || last == "..") return std::nullopt;
+  if (folder.size() > 2 && isSeparator(folder.back())) return std::nullopt;
+  return PathEnds{folder, last};
+}
+
+// Whether each name of text (separated as in a path) is taken as it
+// stands: none empty, "." or "..", and every one acceptable.
+template <typename Accept>
+bool plainNames(std::string_view text, Accept accept) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isSeparator(text[i])) continue;
+    const std::string_view name = text.substr(start, i - start);
+    if (name.empty() || name == "." || name == ".." || !accept(name)) return false;
+    start = i + 1;
+  }
+  return true;
+}
 
 MountTag mountOf(int dirFd) {
   EntryStat folder;
@@ -99,8 +138,14 @@ std::optional<std::string> PathResolver::findEntry(int dirFd, std::string_view w
 }
 
 Result<Location> PathResolver::locate(const std::string& path, NameRules rules) const {
+  const bool onDrive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':';
+  // Before anything that reads the whole path: most paths go on from a
+  // folder reached a moment ago, and only what follows it is looked at.
+  if (onDrive) {
+    if (std::optional<Result<Location>> along = locateAlongTrail(path, rules)) return std::move(*along);
+  }
   if (path.empty() || path.find('\0') != std::string::npos || !isValidUtf8(path)) return ErrorCode::BadFileName;
-  if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':') {
+  if (onDrive) {
     // Only names on drives are seen through the code page; the program's
     // own folder may be named in any script, and its files must be reached
     // all the same.
@@ -115,7 +160,15 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
       }
       names.push_back(std::move(name));
     }
-    return locateOnDrive(path[0], names, rules);
+    // The folder's text is remembered only where it names the folder as
+    // it stands, name for name.
+    std::string_view folderText;
+    if (const std::optional<PathEnds> ends = splitLast(path)) {
+      const std::string_view below = ends->folder.substr(2);
+      const auto any = [](std::string_view) { return true; };
+      if (below.empty() || (isSeparator(below[0]) && plainNames(below.substr(1), any))) folderText = ends->folder;
+    }
+    return locateOnDrive(path[0], names, rules, folderText);
   }
   // "\Photos" and "\\server\share" name no drive we know.
   if (path[0] == '\\') return ErrorCode::PathNotFound;
@@ -123,8 +176,93 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
   return locateInWorkingDirectory(path, rules);
 }
 
-Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std::string>& names,
-                                             NameRules rules) const {
+std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string& path, NameRules rules) const {
+  const std::optional<PathEnds> ends = splitLast(path);
+  if (!ends || !acceptableName(ends->last, rules)) return std::nullopt;
+  const MappedDrive* drive = m_drives.find(path[0]);
+  if (!drive) return std::nullopt;
+  const char tag = rules == NameRules::CodePage ? 'C' : 'U';
+  std::optional<FolderCache::TrailStart> start = m_cache.followTrail(tag, ends->folder);
+  if (!start) return std::nullopt;
+
+  FolderCache::Held folder = start->held;
+  FolderCache::KnownEntries* entries = start->entries;
+  if (start->climb > 0) {
+    // Up through "..", which below the drive's root stays on the drive:
+    // every held folder lies on the drive's own mount.
+    UniqueFd up;
+    int from = folder.dir->get();
+    for (std::size_t level = 0; level < start->climb; ++level) {
+      UniqueFd parent(::openat(from, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (!parent.valid()) return std::nullopt;
+      up = std::move(parent);
+      from = up.get();
+      const std::size_t cut = folder.shown.rfind('\\');
+      if (cut == std::string::npos) return std::nullopt;
+      folder.shown.resize(cut);
+    }
+    folder.dir = std::make_shared<UniqueFd>(std::move(up));
+    entries = m_cache.addTrail(tag, ends->folder, folder, start->since);
+  } else if (start->matched < ends->folder.size()) {
+    // The names below the held folder, each checked as a full walk checks
+    // it; the ones above it were, when it was reached.
+    const std::string_view rest = ends->folder.substr(start->matched + 1);
+    if (!plainNames(rest, [&](std::string_view name) { return acceptableName(name, rules); })) return std::nullopt;
+    const std::vector<std::string> names = splitNames(rest);
+    UniqueFd walking;
+    if (!walkFolders(folder.dir->get(), walking, names, 0, names.size(), rules, folder.driveMount, folder.shown)) {
+      return std::nullopt;
+    }
+    folder.dir = std::make_shared<UniqueFd>(std::move(walking));
+    entries = m_cache.addTrail(tag, ends->folder, folder, start->since);
+  }
+
+  Location location;
+  location.drive = drive->letter;
+  location.mount = folder.driveMount;
+  location.path = std::move(folder.shown);
+  lookUpLast(location, folder.dir, ends->last, rules, entries);
+  return Result<Location>(std::move(location));
+}
+
+void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
+                              NameRules rules, FolderCache::KnownEntries* entries) const {
+  location.name = last;
+  location.dir = SharedFd(dir);
+  if (const FolderCache::KnownEntry* known = entries ? FolderCache::trusted(*entries, location.name) : nullptr) {
+    location.exists = true;
+    location.st = known->stat.st;
+    location.foreign = onOtherMount(known->stat, location.mount);
+    location.attributes = known->attributes;
+    location.path += '\\';
+    location.path += location.name;
+    return;
+  }
+  // Most names are asked for as they are stored: one look settles both
+  // the name and what it is.
+  EntryStat entry;
+  location.exists = statEntry(dir->get(), location.name, entry);
+  if (location.exists && entries) {
+    // Only the last few files are asked about again: a folder of thousands
+    // is not kept whole.
+    if (entries->size() >= kKnownEntries) entries->clear();
+    (*entries)[location.name] = FolderCache::KnownEntry{entry, std::nullopt, FolderCache::Clock::now()};
+  }
+  if (!location.exists) {
+    const std::optional<std::string> found = findEntry(dir->get(), last, rules);
+    if (found) location.name = *found;
+    location.exists = found && statEntry(dir->get(), location.name, entry);
+  }
+  if (location.exists) {
+    location.st = entry.st;
+    location.foreign = onOtherMount(entry, location.mount);
+  }
+  location.path += '\\';
+  location.path += location.name;
+}
+
+Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules,
+                                             std::string_view folderText) const {
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return ErrorCode::PathNotFound;
   // Every name is looked at before anything is walked: a name the rules
@@ -170,39 +308,28 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
     return location;
   }
 
-  SharedFd dir(start->dir);
+  std::shared_ptr<UniqueFd> dir = start->dir;
   if (from < count) {
-    UniqueFd walking(::fcntl(start->dir->get(), F_DUPFD_CLOEXEC, 0));
-    if (!walking.valid()) return lastError();
-    if (Status walked = walkFolders(walking, names, from, count, rules, start->driveMount, location.path); !walked) {
+    UniqueFd walking;
+    if (Status walked = walkFolders(start->dir->get(), walking, names, from, count, rules, start->driveMount,
+                                    location.path);
+        !walked) {
       return walked.code();
     }
-    auto held = std::make_shared<UniqueFd>(std::move(walking));
-    m_cache.hold(folderKey(tag, drive->letter, names, count), {held, location.path, start->driveMount});
-    dir = SharedFd(held);
+    dir = std::make_shared<UniqueFd>(std::move(walking));
+    m_cache.hold(folderKey(tag, drive->letter, names, count), {dir, location.path, start->driveMount});
   }
-  const std::string& last = names.back();
-  // Most names are asked for as they are stored: one look settles both
-  // the name and what it is.
-  EntryStat entry;
-  location.name = last;
-  location.exists = statEntry(dir.get(), last, entry);
-  if (!location.exists) {
-    const std::optional<std::string> found = findEntry(dir.get(), last, rules);
-    if (found) location.name = *found;
-    location.exists = found && statEntry(dir.get(), location.name, entry);
+  FolderCache::KnownEntries* entries = nullptr;
+  if (!folderText.empty()) {
+    entries = m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, FolderCache::Clock::now());
   }
-  if (location.exists) {
-    location.st = entry.st;
-    location.foreign = onOtherMount(entry, start->driveMount);
-  }
-  location.path += "\\" + location.name;
-  location.dir = std::move(dir);
+  lookUpLast(location, dir, names.back(), rules, entries);
   return location;
 }
 
-Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
+Status PathResolver::walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
                                  std::size_t count, NameRules rules, const MountTag& mount, std::string& shown) const {
+  const auto at = [&] { return dir.valid() ? dir.get() : from; };
   // Names the kernel walks in one go: well below what one path may hold.
   constexpr std::size_t kWalkBytes = 3000;
   std::size_t next = first;
@@ -225,7 +352,7 @@ Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& 
       open_how how{};
       how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
       how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_XDEV;
-      const long fd = ::syscall(SYS_openat2, dir.get(), run.c_str(), &how, sizeof how);
+      const long fd = ::syscall(SYS_openat2, at(), run.c_str(), &how, sizeof how);
       if (fd >= 0) {
         dir = UniqueFd(static_cast<int>(fd));
         for (std::size_t i = next; i < end; ++i) shown += "\\" + names[i];
@@ -245,25 +372,25 @@ Status PathResolver::walkFolders(UniqueFd& dir, const std::vector<std::string>& 
       }
     }
     if (next < end) {
-      if (Status stepped = stepInto(dir, names[next], rules, mount, shown); !stepped) return stepped;
+      if (Status stepped = stepInto(at(), dir, names[next], rules, mount, shown); !stepped) return stepped;
       ++next;
     }
   }
   return Status::ok();
 }
 
-Status PathResolver::stepInto(UniqueFd& dir, const std::string& wanted, NameRules rules, const MountTag& mount,
-                              std::string& shown) const {
-  const std::optional<std::string> found = findEntry(dir.get(), wanted, rules);
+Status PathResolver::stepInto(int at, UniqueFd& next, const std::string& wanted, NameRules rules,
+                              const MountTag& mount, std::string& shown) const {
+  const std::optional<std::string> found = findEntry(at, wanted, rules);
   if (!found) return ErrorCode::PathNotFound;
   // O_NOFOLLOW with O_PATH opens a link itself, which O_DIRECTORY then
   // refuses: a link on the way ends the walk.
-  UniqueFd next(::openat(dir.get(), found->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!next.valid()) return ErrorCode::PathNotFound;
+  UniqueFd opened(::openat(at, found->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!opened.valid()) return ErrorCode::PathNotFound;
   EntryStat folder;
-  if (!statEntry(next.get(), "", folder)) return lastError();
+  if (!statEntry(opened.get(), "", folder)) return lastError();
   if (onOtherMount(folder, mount)) return ErrorCode::PermissionDenied;
-  dir = std::move(next);
+  next = std::move(opened);
   shown += "\\" + *found;
   return Status::ok();
 }
@@ -342,23 +469,46 @@ Result<UniqueFd> openFolder(const Location& folder) {
   return fd;
 }
 
+std::vector<ListedEntry> listEntries(int readableDirFd) {
+  std::vector<ListedEntry> entries;
+  // Straight from the kernel into a buffer, on the descriptor the caller
+  // holds: no second descriptor to open and close for every listing.
+  alignas(8) char buffer[32768];
+  for (;;) {
+    const ssize_t got = ::getdents64(readableDirFd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
+      at += entry->d_reclen;
+    }
+  }
+  // In name order, as the original platform's own file system keeps its
+  // folders (upper case first compared), rather than in whatever order this
+  // one hands them out: every listing then comes out the same on every run.
+  // Each name is upper-cased once, not at every comparison.
+  std::vector<std::pair<std::string, std::size_t>> keyed;
+  keyed.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::string upper = entries[i].name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    keyed.emplace_back(std::move(upper), i);
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : entries[a.second].name < entries[b.second].name;
+  });
+  std::vector<ListedEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& [upper, index] : keyed) sorted.push_back(std::move(entries[index]));
+  return sorted;
+}
+
 std::vector<std::string> folderNames(int dirFd) {
   std::vector<std::string> names;
-  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  // In name order rather than in whatever order this file system hands
-  // them out (see name_pattern.h).
-  sortInNameOrder(names);
+  const UniqueFd fd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return names;
+  for (ListedEntry& entry : listEntries(fd.get())) names.push_back(std::move(entry.name));
   return names;
 }
 

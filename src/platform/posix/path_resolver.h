@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,8 @@ struct Location {
   // The entry lies on another mount than its drive: it is shown as what it
   // is, but never changed, entered or read from.
   bool foreign = false;
+  // The entry's attributes, when the program wrote them a moment ago.
+  std::optional<std::uint32_t> attributes;
   bool isRoot() const { return name.empty(); }
   bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
 };
@@ -94,21 +97,45 @@ class PathResolver {
   // What the program itself did in a folder of a drive, so that what the
   // resolver holds of it stays current (see folder_cache.h).
   void removedName(int dirFd, const std::string& name) const { m_cache.removedName(dirFd, name); }
+  void removedFolder(int dirFd, const std::string& name, const struct stat& st) const {
+    m_cache.removedFolder(dirFd, name, st);
+  }
   void addedName(int dirFd, const std::string& name) const { m_cache.addedName(dirFd, name); }
   void changedEntry(int dirFd, const std::string& name) const { m_cache.changedEntry(dirFd, name); }
   void movedFolder() const { m_cache.forgetAll(); }
+  // What the program wrote of an entry's attributes, or that it changed
+  // the entry otherwise (see FolderCache::knownAttributes).
+  void knownAttributes(const Location& entry, std::optional<std::uint32_t> attributes) const {
+    m_cache.knownAttributes(entry.name, entry.st, attributes);
+  }
+  void changedFile(const std::string& name) const { m_cache.forgetEntry(name); }
   // Lets go of every folder held open, so that nothing keeps a drive busy
   // while the program is idle.
   void release() const { m_cache.forgetAll(); }
 
  private:
-  Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules) const;
-  // Walks from dir down through names[0, count), all folders, adding each
-  // name as stored to shown. Refuses a link and another mount on the way.
-  Status walkFolders(UniqueFd& dir, const std::vector<std::string>& names, std::size_t first, std::size_t count,
-                     NameRules rules, const MountTag& mount, std::string& shown) const;
-  // One folder further, resolving the name as the rules say.
-  Status stepInto(UniqueFd& dir, const std::string& wanted, NameRules rules, const MountTag& mount,
+  // folderText: the path's text up to its last name when every name in it
+  // is taken as it stands (see FolderCache::followTrail), else empty.
+  Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules,
+                                 std::string_view folderText) const;
+  // The same from a folder reached lately (see FolderCache::followTrail),
+  // at a cost that does not grow with the names the two paths share;
+  // nothing when no such folder leads there, or when anything on the way
+  // is not plainly there, which the full walk then settles.
+  std::optional<Result<Location>> locateAlongTrail(const std::string& path, NameRules rules) const;
+  // The last name of a location looked up in the folder that holds it,
+  // whose path location.path already is.
+  // entries: what is known of the folder's entries, when it is held.
+  void lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
+                  NameRules rules, FolderCache::KnownEntries* entries) const;
+  // Walks down through names[first, count), all folders, adding each name
+  // as stored to shown. Refuses a link and another mount on the way.
+  // The walk starts at from (which it leaves open) and ends in dir.
+  Status walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
+                     std::size_t count, NameRules rules, const MountTag& mount, std::string& shown) const;
+  // One folder further, from at into next, resolving the name as the rules
+  // say.
+  Status stepInto(int at, UniqueFd& next, const std::string& wanted, NameRules rules, const MountTag& mount,
                   std::string& shown) const;
   Result<Location> locateOwnFile(const std::string& path) const;
   Result<Location> locateInWorkingDirectory(const std::string& name, NameRules rules) const;
@@ -127,8 +154,17 @@ class PathResolver {
 // An open folder from a location naming one, for reading its entries. A
 // folder on another mount is refused.
 Result<UniqueFd> openFolder(const Location& folder);
-// The names in a folder, in the order the file system gives them, without
-// "." and "..".
+// An entry of a folder as listed: its name, and its kind when the file
+// system tells it in the listing (DT_DIR, DT_REG, ...; DT_UNKNOWN when not).
+struct ListedEntry {
+  std::string name;
+  unsigned char type = 0;
+};
+// The entries of a folder open for reading (not an O_PATH descriptor),
+// without "." and "..", in name order (see folderNames). The descriptor
+// stays open.
+std::vector<ListedEntry> listEntries(int readableDirFd);
+// The names in a folder, in name order, without "." and "..".
 std::vector<std::string> folderNames(int dirFd);
 // A path through /proc that reaches the entry without following it (for
 // the calls that have no *at form).

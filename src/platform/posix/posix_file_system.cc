@@ -1,5 +1,6 @@
 #include "posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ bool PosixFileSystem::creatableName(const std::string& name) {
 Result<std::uint32_t> PosixFileSystem::attributesOf(const Location& entry) {
   // Another file system's entry shows what it is and nothing of its own.
   if (entry.foreign) return S_ISDIR(entry.st.st_mode) ? attr::Directory : 0u;
+  if (entry.attributes) return *entry.attributes;
   return m_attributes.read(entry.dir.get(), entry.name, entry.st, entry.mount);
 }
 
@@ -64,7 +66,7 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
   if (folder->isRoot() || folder->foreign) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
   if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
-  m_resolver.removedName(folder->dir.get(), folder->name);
+  m_resolver.removedFolder(folder->dir.get(), folder->name, folder->st);
   return Status::ok();
 }
 
@@ -81,7 +83,19 @@ Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t att
   if (!entry->exists) return ErrorCode::FileNotFound;
   if (entry->foreign) return ErrorCode::PermissionDenied;
   const Status written = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
-  if (written && entry->drive && S_ISDIR(entry->st.st_mode)) m_resolver.changedEntry(entry->dir.get(), entry->name);
+  if (entry->drive && S_ISDIR(entry->st.st_mode)) {
+    if (written) m_resolver.changedEntry(entry->dir.get(), entry->name);
+    m_resolver.changedFile(entry->name);
+  } else if (entry->drive) {
+    // Read back, the extended attribute gives exactly what was written; the
+    // other stores may keep less, and are read again.
+    const Result<AttributeStore> store = m_attributes.storeOf(entry->dir.get(), entry->mount);
+    const bool exact = written && store && *store == AttributeStore::DosAttrib;
+    const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0u;
+    m_resolver.knownAttributes(*entry, exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes &
+                                                                             ~attr::Directory) | kind)
+                                             : std::nullopt);
+  }
   return written;
 }
 
@@ -131,6 +145,8 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   } else if (file->drive && !creatableName(file->name)) {
     return ErrorCode::BadFileName;
   }
+  // Its length changes, and it may be new.
+  if (file->drive) m_resolver.changedFile(file->name);
   const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, newFileMode(*file)));
   if (!fd.valid()) return lastError();
@@ -165,10 +181,17 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
   if (prefix.empty() || prefix.back() != separator) prefix += separator;
 
   std::vector<std::string> paths;
-  for (const std::string& name : folderNames(fd->get())) {
+  // A root of thousands of shortcuts holds a few folders: the listing tells
+  // which entries are folders, and only an entry it cannot tell about is
+  // looked at.
+  for (const ListedEntry& entry : posix::listEntries(fd->get())) {
+    const std::string& name = entry.name;
     struct stat st {};
     // A link to a folder is no folder: it is never entered or moved.
-    if (::fstatat(fd->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (entry.type != DT_DIR && entry.type != DT_UNKNOWN) continue;
+    if (entry.type == DT_UNKNOWN &&
+        (::fstatat(fd->get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)))
+      continue;
     // A name that is not UTF-8 or holds a backslash has no path: shown with
     // "?" in its place it would name another folder ("a\b" would come back
     // as "a?b" and reach "A?B"), and a rename would then move that one.

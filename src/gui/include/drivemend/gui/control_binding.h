@@ -33,6 +33,14 @@ class ControlBinding {
   // True while a model change is being mirrored: widget signals fired then
   // must not be handed back to the model.
   bool applying() const { return m_applying > 0; }
+  // Runs fn as a mirrored model change (for a change the widget shows later
+  // than the model made it).
+  template <typename Fn>
+  void mirror(Fn fn) {
+    ++m_applying;
+    fn();
+    --m_applying;
+  }
 
   ui::Control& control() const { return m_control; }
   const ViewContext& context() const { return m_context; }

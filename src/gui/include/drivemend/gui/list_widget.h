@@ -43,6 +43,8 @@ class ListWidget : public QListWidget {
   int rowHeight() const { return m_rowHeight; }
 
  protected:
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -55,6 +57,15 @@ class ListWidget : public QListWidget {
   void applyItems();
   void applyIndex();
   void applyTop();
+  // Shows the model's selected and first rows, when they changed since
+  // they were last shown (see apply).
+  void showIndex();
+  // Notes which of the model's selected and first rows changed last: the
+  // first row set after a selection stays where it was set, a selection
+  // made after it is brought into view.
+  void noteIndexAndTop();
+  // Whether an event is one the list must meet with the model's rows shown.
+  static bool needsIndexShown(const QEvent* event);
   // The row as current row and as the only row selected (none for -1).
   void showSelection(int index);
   void applyStyle();
@@ -64,6 +75,9 @@ class ListWidget : public QListWidget {
   // Brings the selected row into view once the current burst of selections
   // is over (a scan selects every file of a folder in one tick).
   void scrollLater();
+  // tellNow: the model may hear of the new first row at once (no change
+  // of its own is under way).
+  void scrollToCurrent(bool tellNow);
   int rowAt(const QPoint& pos) const;
   static void raise(const ui::Event* event);
 
@@ -75,6 +89,10 @@ class ListWidget : public QListWidget {
   int m_shownIndex = -1;
   int m_shownTop = 0;
   bool m_scrollPending = false;
+  bool m_indexPending = false;
+  int m_seenIndex = -1;
+  int m_seenTop = 0;
+  bool m_topLast = false;
 };
 
 }  // namespace drivemend::gui

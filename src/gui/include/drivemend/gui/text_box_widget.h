@@ -17,15 +17,19 @@ class TextBoxWidget : public QLineEdit {
   ui::TextBox& model() const { return m_box; }
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   void apply(ui::Change what);
+  // Shows the model's text, when it changed since it was last shown.
+  void showText();
   void edited(const QString& text);
 
   ui::TextBox& m_box;
   ControlBinding m_binding;
+  bool m_textPending = false;
 };
 
 }  // namespace drivemend::gui

@@ -4,7 +4,8 @@
 // strict enough that a damaged line is told from a good one.
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,7 @@ class FlatObject {
   FlatObject& set(const std::string& key, std::int64_t value);
   FlatObject& set(const std::string& key, bool value);
 
-  bool has(const std::string& key) const { return m_values.count(key) != 0; }
+  bool has(const std::string& key) const { return find(key) != nullptr; }
   std::string text(const std::string& key, const std::string& fallback = "") const;
   std::int64_t number(const std::string& key, std::int64_t fallback = 0) const;
   bool flag(const std::string& key, bool fallback = false) const;
@@ -32,8 +33,11 @@ class FlatObject {
   static std::optional<FlatObject> parse(std::string_view line);
 
  private:
-  std::map<std::string, Value> m_values;
-  std::string m_order;  // keys, each ended by '\0', in the order first set
+  // A line holds a handful of members: a list in the order first set is
+  // quicker to fill and to search than a map.
+  const Value* find(const std::string& key) const;
+  Value& slot(const std::string& key);
+  std::vector<std::pair<std::string, Value>> m_values;
 };
 
 // A JSON string literal of UTF-8 text (control characters escaped).

@@ -41,7 +41,7 @@ class JournalingFileSystem final : public ForwardingFileSystem {
  private:
   // What the entry is now, as the run sees it (attributes through the code
   // page's door, the rest through the Unicode one).
-  EntryInfo before(const std::string& path);
+  EntryInfo before(const std::string& path, bool* found = nullptr);
   // A folder's times change with every entry taken out of it: they are
   // noted before the first change inside it, so that a folder removed
   // after its contents comes back with the times it had.

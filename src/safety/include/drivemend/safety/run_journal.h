@@ -69,7 +69,7 @@ class RunJournal final : public ChangeSink {
   Status end();
 
   const RunHeader& header() const { return m_header; }
-  const std::vector<Change>& changes() const { return m_changes; }
+  std::int64_t changeCount() const { return m_changeCount; }
   // The first failure to write the journal or the quarantine; the run goes
   // on regardless (the drive's repair does not wait for its record).
   Status status() const { return m_status; }
@@ -93,7 +93,8 @@ class RunJournal final : public ChangeSink {
   std::int64_t m_packSize = 0;
   bool m_olderKnown = false;
   std::vector<std::pair<std::string, std::int64_t>> m_olderPacks;  // this drive's, oldest first
-  std::vector<Change> m_changes;
+  std::int64_t m_changeCount = 0;
+  std::string m_buffer;   // for copying files into the pack
   std::string m_pending;  // lines not yet written
   std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
   Status m_status;

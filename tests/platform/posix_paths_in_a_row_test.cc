@@ -1,0 +1,217 @@
+// Paths asked one after another, as a scan and a tree removal ask them:
+// each goes on from the folder reached a moment before, or climbs from it.
+// Whatever path came before, the answer is the one a first walk from the
+// drive's root gives, and what another program changed in between is seen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "posix_drive.h"
+
+namespace drivemend {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the operations of interest say about a path, in one line.
+std::string answers(FileSystem& files, const std::string& path) {
+  const Result<std::uint32_t> attributes = files.getAttributes(path);
+  const Result<std::int64_t> length = files.fileLength(path);
+  const std::string found = files.findFirst(path, lookup::All);
+  return "attributes " +
+         (attributes ? std::to_string(*attributes) : "error " + std::to_string(errorNumber(attributes.code()))) +
+         ", length " + (length ? std::to_string(*length) : "error " + std::to_string(errorNumber(length.code()))) +
+         ", found \"" + found + "\"";
+}
+
+class PathsInARowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_drive.file("A/B/C/file.txt", "file");
+    m_drive.file("A/B/C/D/deep.txt", "deep down");
+    m_drive.folder("A/B/C/E");
+    m_drive.file("A/B/y.txt", "y");
+    m_drive.file("A/z.txt", "zz");
+    m_drive.file("A/中文/x.txt", "x");
+    m_drive.file("root.txt", "root");
+    ASSERT_TRUE(files().setAttributes("E:\\A\\B\\C\\file.txt", attr::Hidden));
+    ASSERT_TRUE(files().setAttributes("E:\\A\\B\\y.txt", attr::System));
+    // A second program over the same drive, which forgets everything it
+    // held before every question: its answers are those of a first walk.
+    PosixOptions options;
+    options.driveTable = test::driveTableEntry('E', m_drive.host());
+    options.home = m_drive.homeFolder().string();
+    options.codePage = "windows-1256";
+    PosixPlatformOrError made = PosixPlatform::create(options);
+    ASSERT_TRUE(made) << made.error;
+    m_fresh = std::move(made.platform);
+  }
+  FileSystem& files() { return m_drive.fs(); }
+  std::string freshAnswers(const std::string& path) {
+    FileSystem& fresh = m_fresh->platform().fs;
+    fresh.release();
+    return answers(fresh, path);
+  }
+
+  test::PosixDrive m_drive;
+  std::unique_ptr<PosixPlatform> m_fresh;
+};
+
+TEST_F(PathsInARowTest, EachPathGetsTheAnswerOfAFirstWalkWhateverCameBefore) {
+  // In this order: down, up a level or two or more, sideways, spelt in
+  // another case, with "." and "..", doubled and trailing separators,
+  // names the code page cannot hold, a file on the way.
+  const std::vector<std::string> paths = {
+      "E:\\A\\B\\C\\file.txt",
+      "E:\\A\\B\\C\\D\\deep.txt",
+      "E:\\A\\B\\C\\D\\..\\file.txt",
+      "E:\\A\\B\\C\\.\\file.txt",
+      "E:\\A\\B\\y.txt",
+      "E:\\A\\z.txt",
+      "E:\\A\\B\\C\\D\\deep.txt",
+      "E:\\root.txt",
+      "E:\\A\\B\\C\\D\\deep.txt",
+      "E:\\A\\B\\C\\FILE.TXT",
+      "e:\\a\\b\\c\\file.txt",
+      "E:\\A\\b\\C\\d\\DEEP.txt",
+      "E:\\A\\B\\C\\D\\..\\..\\..\\..\\..\\root.txt",
+      "E:\\A\\B\\C\\\\file.txt",
+      "E:\\A\\B\\C\\file.txt\\",
+      "E:\\A\\B\\C\\D\\",
+      "E:\\A\\B\\C\\E\\missing.txt",
+      "E:\\A\\B\\C\\missing\\deep.txt",
+      "E:\\A\\B\\C\\file.txt\\deep.txt",
+      "E:\\A\\中文\\x.txt",
+      "E:\\A\\B\\C\\file?.txt",
+      "E:/A/B/C/file.txt",
+      "E:\\A/B\\C/D\\deep.txt",
+      "E:A\\B\\C\\file.txt",
+      "E:\\A\\B\\C\\D\\deep.txt",
+      "E:\\A\\B\\C",
+      "E:\\A\\B\\C\\D\\deep.txt",
+      "E:\\A",
+      "E:\\",
+      "E:\\A\\B\\C\\file.txt",
+  };
+  for (const std::string& path : paths) {
+    EXPECT_EQ(freshAnswers(path), answers(files(), path)) << path;
+  }
+  // The one answer of each kind that matters most, spelt out.
+  EXPECT_EQ(attr::Hidden, files().getAttributes("E:\\A\\B\\C\\D\\..\\file.txt").valueOr(0));
+  EXPECT_EQ(ErrorCode::BadFileName, files().getAttributes("E:\\A\\中文\\x.txt").code());
+  EXPECT_EQ(ErrorCode::PathNotFound, files().getAttributes("E:\\A\\B\\C\\file.txt\\deep.txt").code());
+}
+
+TEST_F(PathsInARowTest, AFolderReachedByItsUnicodeNameIsNoWayInForTheCodePage) {
+  // The whole-file read takes any name, as the other family does.
+  EXPECT_EQ("x", files().readFile("E:\\A\\中文\\x.txt").valueOr(""));
+  const Result<std::vector<std::string>> below = files().subFolders("E:\\A\\中文");
+  ASSERT_TRUE(below);
+  EXPECT_TRUE(below->empty());
+  EXPECT_EQ("x", files().readFile("E:\\A\\中文\\x.txt").valueOr(""));
+  EXPECT_EQ(ErrorCode::BadFileName, files().getAttributes("E:\\A\\中文\\x.txt").code());
+  EXPECT_EQ(ErrorCode::BadFileName, files().deleteFile("E:\\A\\中文\\x.txt").code());
+  EXPECT_TRUE(fs::exists(m_drive.host("A/中文/x.txt")));
+}
+
+// Each file is asked about several times in a row; what the program itself
+// changed in between is what the next question sees.
+TEST_F(PathsInARowTest, TheProgramsOwnChangesShowAtOnce) {
+  const std::string file = "E:\\A\\B\\C\\file.txt";
+  EXPECT_EQ(4, files().fileLength(file).valueOr(-1));
+  ASSERT_TRUE(files().appendFile(file, "+more"));
+  EXPECT_EQ(9, files().fileLength(file).valueOr(-1));
+  ASSERT_TRUE(files().writeFile(file, "ab"));
+  EXPECT_EQ(2, files().fileLength(file).valueOr(-1));
+
+  ASSERT_TRUE(files().setAttributes(file, attr::ReadOnly | attr::System));
+  EXPECT_EQ(attr::ReadOnly | attr::System, files().getAttributes(file).valueOr(0));
+  EXPECT_EQ(ErrorCode::PermissionDenied, files().deleteFile(file).code());
+  ASSERT_TRUE(files().setAttributes(file, attr::Archive));
+  EXPECT_EQ(attr::Archive, files().getAttributes(file).valueOr(0));
+  ASSERT_TRUE(files().deleteFile(file));
+  EXPECT_EQ(ErrorCode::FileNotFound, files().getAttributes(file).code());
+  // Another entry under the same name is no longer the file.
+  ASSERT_TRUE(files().createFolder(file));
+  EXPECT_EQ(attr::Directory, files().getAttributes(file).valueOr(0));
+  EXPECT_EQ(ErrorCode::FileNotFound, files().fileLength(file).code());
+  EXPECT_EQ(ErrorCode::PermissionDenied, files().deleteFile(file).code());
+  ASSERT_TRUE(files().removeFolder(file));
+  EXPECT_EQ(ErrorCode::FileNotFound, files().getAttributes(file).code());
+}
+
+// Another program changes the drive between two questions about it.
+TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
+  m_drive.temp().write("outside/C/file.txt", "outside");
+  m_drive.temp().write("outside/file.txt", "outside");
+  const fs::path outside = m_drive.temp().path() / "outside";
+  struct Case {
+    std::string what;
+    std::string first;                              // asked before the change
+    std::function<void(const fs::path&)> change;    // on the drive's host folder
+    std::string second;                             // asked after it
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"the folder reached is renamed and another takes its name", "E:\\A\\B\\C\\file.txt",
+       [](const fs::path& d) {
+         fs::rename(d / "A/B/C", d / "A/B/C.old");
+         fs::create_directory(d / "A/B/C");
+         std::ofstream(d / "A/B/C/file.txt") << "new one";
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes 0, length 7, found \"file.txt\""},
+      {"the folder reached is replaced by a link out of the drive", "E:\\A\\B\\C\\file.txt",
+       [&](const fs::path& d) {
+         fs::rename(d / "A/B/C", d / "A/B/C.old");
+         fs::create_directory_symlink(outside, d / "A/B/C");
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes error 76, length error 76, found \"\""},
+      {"a folder below the one reached is replaced by a link out of the drive", "E:\\A\\B\\y.txt",
+       [&](const fs::path& d) {
+         fs::rename(d / "A/B/C", d / "A/B/C.old");
+         fs::create_directory_symlink(outside / "C", d / "A/B/C");
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes error 76, length error 76, found \"\""},
+      {"the entry is removed", "E:\\A\\B\\C\\file.txt", [](const fs::path& d) { fs::remove(d / "A/B/C/file.txt"); },
+       "E:\\A\\B\\C\\file.txt", "attributes error 53, length error 53, found \"\""},
+      {"another file is renamed over the entry", "E:\\A\\B\\C\\file.txt",
+       [](const fs::path& d) {
+         std::ofstream(d / "A/B/C/new.tmp") << "replaced";
+         fs::rename(d / "A/B/C/new.tmp", d / "A/B/C/file.txt");
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes 0, length 8, found \"file.txt\""},
+      {"the entry found in another case is replaced by another spelling", "E:\\A\\B\\C\\FILE.TXT",
+       [](const fs::path& d) {
+         fs::remove(d / "A/B/C/file.txt");
+         std::ofstream(d / "A/B/C/File.Txt") << "new";
+       },
+       "E:\\A\\B\\C\\FILE.TXT", "attributes 0, length 3, found \"File.Txt\""},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    drive.file("A/B/C/file.txt", "file");
+    drive.file("A/B/C/D/deep.txt", "deep down");
+    drive.file("A/B/y.txt", "y");
+    ASSERT_TRUE(drive.fs().setAttributes("E:\\A\\B\\C\\file.txt", attr::Hidden));
+    ASSERT_TRUE(drive.fs().setAttributes("E:\\A\\B\\y.txt", attr::System));
+    (void)answers(drive.fs(), c.first);
+    c.change(drive.host());
+    EXPECT_EQ(c.want, answers(drive.fs(), c.second)) << c.what;
+    // Nor does a change reach anything outside through a link on the way.
+    (void)drive.fs().deleteFile(c.second);
+    (void)drive.fs().setAttributes(c.second, attr::ReadOnly);
+    for (const char* name : {"file.txt", "C/file.txt"}) {
+      EXPECT_TRUE(fs::exists(outside / name)) << c.what;
+      EXPECT_FALSE(test::dosAttribValue(outside / name)) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace drivemend
