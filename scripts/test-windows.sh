@@ -42,4 +42,15 @@ cleanup() {
 trap cleanup EXIT
 scripts/wine-env.sh --start
 ctest --test-dir "build/$preset" --output-on-failure -j2
+
+# One drive, two systems: the Linux drivemend-cli of the same tree (built
+# here when the Linux build has not made it yet) against the Windows one.
+linux_preset=default
+[ "${CI:-}" = "true" ] && linux_preset=ci
+if [ ! -x "build/$linux_preset/src/cli/drivemend-cli" ]; then
+  cmake --preset "$linux_preset"
+  cmake --build "build/$linux_preset" --target drivemend-cli
+fi
+scripts/cross-system-check.sh "build/$linux_preset/src/cli/drivemend-cli" \
+  "build/$preset/src/cli/drivemend-cli.exe" "build/$preset/tests/windows/wine_drive_tool.exe"
 echo "Windows build and tests: $((SECONDS - started)) s"

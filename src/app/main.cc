@@ -17,7 +17,7 @@
 #include "drivemend/gui_qt/main_window.h"
 #include "drivemend/gui_qt/qt_host.h"
 #include "drivemend/gui_qt/safety_menu.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "drivemend/safety/journaling_file_system.h"
 #include "drivemend/safety/session_journal.h"
 #include "drivemend/ui/frm_main.h"
@@ -146,11 +146,11 @@ int main(int argc, char** argv) {
     options.drives = table;
   }
 
-  drivemend::PosixOptions posixOptions;
-  posixOptions.driveTable = options.drives;
-  posixOptions.home = options.home;
-  posixOptions.argv0 = argv[0];
-  auto made = drivemend::PosixPlatform::create(posixOptions);
+  drivemend::PlatformOptions platformOptions;
+  platformOptions.driveTable = options.drives;
+  platformOptions.home = options.home;
+  platformOptions.argv0 = argv[0];
+  auto made = drivemend::HostPlatform::create(platformOptions);
   if (!made) return fail(made.error);
   drivemend::Platform services = made.platform->platform();
   // The demo's virus file is on the list, unless the user keeps a list.

@@ -9,9 +9,9 @@
 namespace drivemend::cli {
 
 int runDrives(Context& context) {
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
-  WindowSession session(posix->platform());
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
+  WindowSession session(host->platform());
   const ui::frmMain& f = session.form();
   std::string out;
   for (int i = 0; i < f.List2.listCount(); ++i)

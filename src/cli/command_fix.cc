@@ -19,13 +19,13 @@ int runFix(Context& context) {
   }
   const std::string drive = std::string(1, *letter) + ":";
 
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
   std::optional<RecordedRun> recorded;
-  if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
-    recorded.emplace(posix->platform(), "fix", inv.program, inv.command);
+  if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+    recorded.emplace(host->platform(), "fix", inv.program, inv.command);
   }
-  WindowSession session(recorded ? recorded->platform() : posix->platform());
+  WindowSession session(recorded ? recorded->platform() : host->platform());
   // The drive must be one the panel lists and can open: the path field
   // reaches nothing else.
   switch (session.selectDrive(*letter)) {

@@ -29,9 +29,9 @@ std::string state(const safety::RunRecord& run) {
 
 int runHistory(Context& context) {
   const Invocation& inv = context.inv();
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
-  Platform platform = posix->platform();
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
+  Platform platform = host->platform();
   const std::string home = platform.env.programFolder();
   if (inv.has("--purge")) {
     Result<int> purged = safety::purgeQuarantine(platform.fs, home);
@@ -67,9 +67,9 @@ int runHistory(Context& context) {
 
 int runUndo(Context& context) {
   const Invocation& inv = context.inv();
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
-  Platform platform = posix->platform();
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
+  Platform platform = host->platform();
   const std::string home = platform.env.programFolder();
   const std::vector<safety::RunRecord> runs = safety::readHistory(platform.fs, home);
   const safety::RunRecord* chosen = nullptr;

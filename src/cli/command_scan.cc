@@ -1,11 +1,10 @@
 // scan: the Scan button on a whole drive, and what the window showed after.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
+#include "console.h"
 #include "drive_argument.h"
 #include "drivemend/core/number_text.h"
 #include "output.h"
@@ -21,7 +20,7 @@ namespace {
 // gets nothing of it.
 class Progress {
  public:
-  Progress() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+  Progress() : m_shown(stderrIsTerminal()) {}
   ~Progress() {
     if (m_shown && m_last >= 0) std::fputs("\r\x1b[K", stderr);
   }
@@ -57,8 +56,8 @@ int runScan(Context& context) {
   if (!letter) return context.fail(quoteInput(inv.operands[0]) + " is not a drive (try E: or e)", exit_code::Usage);
   const std::string drive = std::string(1, *letter) + ":";
 
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
   const bool dryRun = inv.has("--dry-run");
   const bool removePayload = inv.has("--remove-payload");
   // What is removed is kept so that undo can bring it back: without the
@@ -76,12 +75,12 @@ int runScan(Context& context) {
   std::optional<PreviewRun> preview;
   std::optional<RecordedRun> recorded;
   if (dryRun) {
-    preview.emplace(posix->platform());
-  } else if (!inv.has("--no-journal") && posix->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
-    recorded.emplace(posix->platform(), "scan", inv.program, inv.command);
+    preview.emplace(host->platform());
+  } else if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
+    recorded.emplace(host->platform(), "scan", inv.program, inv.command);
   }
   std::optional<UnrecordedRun> unrecorded;
-  if (!preview && !recorded) unrecorded.emplace(posix->platform());
+  if (!preview && !recorded) unrecorded.emplace(host->platform());
   WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : unrecorded->platform());
   switch (session.selectDrive(*letter)) {
     case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
@@ -93,7 +92,7 @@ int runScan(Context& context) {
   f.Check6.setValue(inv.has("--open") ? 1 : 0);
 
   // Hidden before the scan makes every folder visible.
-  const std::vector<std::string> blankFolders = safety::blankHiddenRootFolders(posix->platform().fs, *letter);
+  const std::vector<std::string> blankFolders = safety::blankHiddenRootFolders(host->platform().fs, *letter);
   {
     Progress progress;
     session.scan([&](int visited, int folders) { progress(visited, folders); });

@@ -126,9 +126,9 @@ int runVirusList(Context& context) {
     return context.fail(action == "add" ? "add needs NAME and SIZE" : "remove needs INDEX", exit_code::Usage);
   }
 
-  PosixPlatform* posix = context.platform();
-  if (!posix) return exit_code::Usage;
-  Platform platform = posix->platform();
+  HostPlatform* host = context.platform();
+  if (!host) return exit_code::Usage;
+  Platform platform = host->platform();
 
   if (action == "show") return show(context, platform.fs, platform.env);
   if (action == "sort") {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "arguments.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 
 namespace drivemend::cli {
 
@@ -20,14 +20,14 @@ class Context {
 
   // The platform for --drives and --home (or the environment). On a bad
   // table or setting: nullptr, after the message (exit code Usage).
-  PosixPlatform* platform();
+  HostPlatform* platform();
 
   // A one-line message naming the command; returns the code.
   int fail(const std::string& message, int code) const;
 
  private:
   Invocation m_inv;
-  std::unique_ptr<PosixPlatform> m_platform;
+  std::unique_ptr<HostPlatform> m_platform;
 };
 
 struct Command {

@@ -3,12 +3,12 @@
 
 namespace drivemend::cli {
 
-PosixPlatform* Context::platform() {
+HostPlatform* Context::platform() {
   if (m_platform) return m_platform.get();
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = m_inv.drives;
   options.home = m_inv.home;
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   if (!made) {
     fail(made.error, exit_code::Usage);
     return nullptr;

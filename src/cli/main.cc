@@ -6,6 +6,7 @@
 
 #include "arguments.h"
 #include "commands.h"
+#include "console.h"
 #include "output.h"
 
 using namespace drivemend::cli;
@@ -61,7 +62,7 @@ int dispatch(const Invocation& inv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv, argv + argc);
+  const std::vector<std::string> words = startConsole(argc, argv);
   ParsedArguments parsed = parseArguments(words);
   if (!parsed.error.empty()) return fail(parsed.invocation.program, parsed.invocation.command, parsed.error, exit_code::Usage);
   const int code = dispatch(parsed.invocation);

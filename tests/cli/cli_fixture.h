@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli_process.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "test_machine.h"
 
 namespace drivemend::test {
@@ -27,12 +27,12 @@ inline std::string tableFor(const TestMachine& machine, const std::vector<DriveS
 
 // A platform of the test's own over the same folders, to look at a drive
 // the way the program sees it.
-inline std::unique_ptr<PosixPlatform> platformFor(const std::string& table, const std::string& home) {
-  PosixOptions options;
+inline std::unique_ptr<HostPlatform> platformFor(const std::string& table, const std::string& home) {
+  PlatformOptions options;
   options.driveTable = table;
   options.home = home;
   options.codePage = "windows-1256";
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   if (!made) throw std::runtime_error("test platform: " + made.error);
   return std::move(made.platform);
 }

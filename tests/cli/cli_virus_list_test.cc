@@ -17,7 +17,7 @@
 #include "cli_process.h"
 #include "drivemend/core/access_code.h"
 #include "drivemend/core/virus_list.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
 #include "tree_snapshot.h"
 
@@ -214,10 +214,10 @@ TEST(AccessCodeCommandTest, StoresTheCodeHashedAndNeverShowsIt) {
   EXPECT_FALSE(settings.str().empty());
   EXPECT_EQ(std::string::npos, settings.str().find("479"));
 
-  PosixOptions options;
+  PlatformOptions options;
   options.home = home.str();
   options.driveTable = "";
-  auto made = PosixPlatform::create(options);
+  auto made = HostPlatform::create(options);
   ASSERT_TRUE(made) << made.error;
   Platform platform = made.platform->platform();
   const AccessCode code = AccessCode::load(platform.fs, platform.env);

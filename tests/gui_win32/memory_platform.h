@@ -59,11 +59,20 @@ class MemoryPlatform : public FileSystem, public Volumes, public Shell, public E
   bool driveReady(char letter) override;
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
+  Result<EntryInfo> entryInfo(const std::string& path) override;
+  Status setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                      std::int64_t accessed) override;
+  Result<std::vector<NamedEntry>> listEntries(const std::string& folder) override;
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& path) override;
+  Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) override;
+  Status makeFolder(const std::string& path) override;
+  Status moveEntry(const std::string& source, const std::string& destination) override;
 
   // Volumes
   std::vector<std::string> driveEntries() override;
   int driveType(const std::string& rootPath) override;
   Result<DiskSpace> diskSpace(const std::string& drive) override;
+  Result<VolumeIdentity> volumeIdentity(const std::string& drive) override;
 
   // Shell
   Status start(const std::string& commandLine) override;

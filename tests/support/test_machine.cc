@@ -4,8 +4,12 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 namespace drivemend::test {
 
@@ -13,12 +17,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::unique_ptr<PosixPlatform> makePlatform(const std::string& table, const fs::path& home) {
-  PosixOptions options;
+std::unique_ptr<HostPlatform> makePlatform(const std::string& table, const fs::path& home) {
+  PlatformOptions options;
+#ifndef _WIN32
   options.driveTable = table;
+#else
+  (void)table;  // Windows has its own drives: see mapDrives
+#endif
   options.home = home.string();
   options.codePage = "windows-1256";
-  auto made = PosixPlatform::create(options);
+  auto made = HostPlatform::create(options);
   if (!made) throw std::runtime_error("test platform: " + made.error);
   // A fixed clock and a fixed chance: new folder names are predictable.
   made.platform->setClock([] { return 5.5; });
@@ -29,26 +37,83 @@ std::unique_ptr<PosixPlatform> makePlatform(const std::string& table, const fs::
 // Names the code page cannot show are out of the program's reach by design;
 // the fixture writes their attributes where the platform keeps them.
 void setAttributesDirectly(const fs::path& p, std::uint32_t attributes) {
+#ifdef _WIN32
+  if (!::SetFileAttributesW(p.c_str(), attributes & 0x27 ? attributes & 0x27 : FILE_ATTRIBUTE_NORMAL))
+    throw std::runtime_error("cannot set attributes");
+#else
   char text[16];
   const int n = std::snprintf(text, sizeof text, "0x%x", attributes);
   if (::lsetxattr(p.c_str(), "user.DOSATTRIB", text, static_cast<std::size_t>(n) + 1, 0) != 0)
     throw std::runtime_error("cannot set attributes of " + p.string());
+#endif
 }
 
-std::string slashes(std::string relative) {
+// A relative UTF-8 path as the system's path: std::string alone would be
+// read in the ANSI code page on Windows.
+fs::path slashes(std::string relative) {
   for (char& c : relative)
     if (c == '\\') c = '/';
-  return relative;
+  return fs::path(std::u8string(relative.begin(), relative.end()));
 }
 
 }  // namespace
 
 TestMachine::TestMachine(std::vector<DriveSpec> drives)
     : m_drives(std::move(drives)),
-      m_posix(makePlatform(table(), m_home.path())),
-      m_services(m_posix->platform()) {
+      m_host(makePlatform(table(), m_home.path())),
+#ifdef _WIN32
+      m_volumes(std::make_unique<MachineVolumes>(m_host->platform().volumes, m_drives)),
+#endif
+      m_services{m_host->platform().fs, m_volumes ? *m_volumes : m_host->platform().volumes,
+                 m_host->platform().shell, m_host->platform().env} {
+  mapDrives();
+}
+
+#ifdef _WIN32
+bool MachineVolumes::ours(const std::string& path) const {
+  if (path.size() < 2 || path[1] != ':') return false;
+  const char letter = static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 'a' + 'A' : path[0]);
+  for (const DriveSpec& d : m_drives)
+    if (d.letter == letter) return true;
+  return false;
+}
+
+std::vector<std::string> MachineVolumes::driveEntries() {
+  std::vector<std::string> entries;
+  for (const std::string& entry : m_system.driveEntries())
+    if (ours(entry)) entries.push_back(entry);
+  return entries;
+}
+
+int MachineVolumes::driveType(const std::string& rootPath) {
+  return ours(rootPath) ? m_system.driveType(rootPath) : drive_type::NoRootDir;
+}
+
+Result<DiskSpace> MachineVolumes::diskSpace(const std::string& drive) {
+  if (!ours(drive)) return ErrorCode::PathNotFound;
+  return m_system.diskSpace(drive);
+}
+
+Result<VolumeIdentity> MachineVolumes::volumeIdentity(const std::string& drive) {
+  if (!ours(drive)) return ErrorCode::PathNotFound;
+  return m_system.volumeIdentity(drive);
+}
+#endif
+
+void TestMachine::mapDrives() {
   for (const DriveSpec& d : m_drives)
     if (d.ready) fs::create_directories(folder(d.letter));
+#ifdef _WIN32
+  m_letters.clear();
+  for (const DriveSpec& d : m_drives) {
+    const WineDrive::Type type = !d.ready              ? WineDrive::Type::NotReady
+                                 : d.type == "fixed"   ? WineDrive::Type::Fixed
+                                 : d.type == "cdrom"   ? WineDrive::Type::CdRom
+                                                       : WineDrive::Type::Removable;
+    const std::string unix = WineDrive::unixPath(folder(d.letter).string());
+    m_letters.push_back(std::make_unique<WineDrive>(d.letter, d.ready ? unix : unix + "-not-there", type));
+  }
+#endif
 }
 
 std::string TestMachine::table() const {
@@ -63,10 +128,11 @@ std::string TestMachine::table() const {
 
 void TestMachine::setDrives(std::vector<DriveSpec> drives) {
   m_drives = std::move(drives);
-  for (const DriveSpec& d : m_drives)
-    if (d.ready) fs::create_directories(folder(d.letter));
-  const std::string error = m_posix->setDriveTable(table());
+  mapDrives();
+#ifndef _WIN32
+  const std::string error = m_host->setDriveTable(table());
   if (!error.empty()) throw std::runtime_error("test drive table: " + error);
+#endif
 }
 
 fs::path TestMachine::folder(char letter) const { return m_root.path() / std::string(1, letter); }

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
+#ifdef _WIN32
+#include "wine_drive.h"
+#endif
 
 namespace drivemend::test {
 
@@ -25,12 +28,31 @@ struct DriveSpec {
   bool ready;
 };
 
+#ifdef _WIN32
+// The system's drives narrowed to the machine's letters: Wine's own C:
+// (its prefix) and Z: (the whole Unix tree) must never be where a test's
+// window selects a drive and scans.
+class MachineVolumes final : public Volumes {
+ public:
+  MachineVolumes(Volumes& system, const std::vector<DriveSpec>& drives) : m_system(system), m_drives(drives) {}
+  std::vector<std::string> driveEntries() override;
+  int driveType(const std::string& rootPath) override;
+  Result<DiskSpace> diskSpace(const std::string& drive) override;
+  Result<VolumeIdentity> volumeIdentity(const std::string& drive) override;
+
+ private:
+  bool ours(const std::string& path) const;
+  Volumes& m_system;
+  const std::vector<DriveSpec>& m_drives;
+};
+#endif
+
 class TestMachine {
  public:
   explicit TestMachine(std::vector<DriveSpec> drives = {DriveSpec{}});
 
-  Platform platform() { return m_posix->platform(); }
-  PosixPlatform& posix() { return *m_posix; }
+  Platform platform() { return m_services; }
+  HostPlatform& host() { return *m_host; }
   FileSystem& fs() { return m_services.fs; }
 
   // Maps the drives anew, as if drives were plugged in or pulled out.
@@ -57,11 +79,20 @@ class TestMachine {
  private:
   std::filesystem::path hostPath(char letter, const std::string& relative) const;
   std::string table() const;
+  // Makes the drives' folders (and on Windows their letters).
+  void mapDrives();
 
   TempDir m_root;
   TempDir m_home;
   std::vector<DriveSpec> m_drives;
-  std::unique_ptr<PosixPlatform> m_posix;
+#ifdef _WIN32
+  // On Windows the drives are letters of Wine's mount manager.
+  std::vector<std::unique_ptr<WineDrive>> m_letters;
+#endif
+
+  std::unique_ptr<HostPlatform> m_host;
+  // What the tests see of the drives (on Windows, only the machine's own).
+  std::unique_ptr<Volumes> m_volumes;
   Platform m_services;
 };
 

@@ -279,7 +279,7 @@ TEST(BrowserTest, DoubleClicksOpenExplorerOnTheDriveAndTheFolder) {
   f.List1.onDblClick();
   EXPECT_EQ((std::vector<std::string>{"Explorer e:", "Explorer E:\\"}), w.shell.started);
   // The platform opens such a command line on the drive's folder.
-  EXPECT_EQ(w.machine.folder('E').string(), *w.machine.posix().explorerTarget(w.shell.started[1]));
+  EXPECT_EQ(w.machine.folder('E').string(), *w.machine.host().explorerTarget(w.shell.started[1]));
 }
 
 int recordCount(const std::string& text) {
@@ -352,7 +352,7 @@ TEST(ReportTest, RecordFormat) {
   f.ReportCountdown = 5;
   ASSERT_TRUE(f.File1.setListIndex(-1).isOk());
   ASSERT_TRUE(f.File1.setListIndex(0).isOk());
-  EXPECT_EQ("File Name: REPORT.DOC\r\nFile Size: 1.5\r\n", w.machine.posix().platform().fs.readFile(
+  EXPECT_EQ("File Name: REPORT.DOC\r\nFile Size: 1.5\r\n", w.machine.host().platform().fs.readFile(
                                                               w.machine.home().string() + "\\File.txt").valueOr(""));
   EXPECT_EQ(4, f.ReportCountdown);
 }

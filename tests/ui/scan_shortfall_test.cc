@@ -138,7 +138,7 @@ TEST(ScanShortfallTest, FoldersRepairedInTheSameMomentGetNamesOfTheirOwn) {
   // The clock stands still and the chance repeats itself: each folder's
   // first draws give names already taken.
   std::deque<double> draws = {0.042, 0.042, 0.1, 0.042, 0.1, 0.2, 0.042, 0.1, 0.2, 0.3};
-  m.posix().setRandomSource([&draws] {
+  m.host().setRandomSource([&draws] {
     if (draws.empty()) return 0.9;
     const double next = draws.front();
     draws.pop_front();

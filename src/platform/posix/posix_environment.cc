@@ -130,8 +130,7 @@ double PosixEnvironment::secondsSinceMidnight() const {
 
 double PosixEnvironment::random() {
   if (m_randomSource) return m_randomSource();
-  // 32 random bits over 2^32: never 1.
-  return static_cast<double>(m_generator()) / 4294967296.0;
+  return m_sequence.next();
 }
 
 std::string findExecutableFolder(const std::string& argv0) {

@@ -3,10 +3,10 @@
 // user's decimal separator and the code page.
 
 #include <functional>
-#include <random>
 #include <string>
 
 #include "drivemend/platform/environment.h"
+#include "../random_sequence.h"
 
 namespace drivemend::posix {
 
@@ -27,8 +27,7 @@ class PosixEnvironment final : public Environment {
   std::string m_programFolder;
   char m_decimalSeparator;
   const CodePage& m_codePage;
-  // Seeded with a constant: the same numbers at every start.
-  std::mt19937 m_generator{20081994u};
+  RandomSequence m_sequence;
   std::function<double()> m_clock;
   std::function<double()> m_randomSource;
 };

@@ -96,6 +96,14 @@ PosixPlatformOrError PosixPlatform::create(const PosixOptions& options) {
   return result;
 }
 
+HostPlatformOrError HostPlatform::create(const PlatformOptions& options) {
+  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError result;
+  result.platform = std::move(made.platform);
+  result.error = std::move(made.error);
+  return result;
+}
+
 PosixPlatform::PosixPlatform(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 PosixPlatform::~PosixPlatform() = default;
 

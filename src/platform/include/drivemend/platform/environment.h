@@ -11,9 +11,12 @@ class Environment {
  public:
   virtual ~Environment() = default;
 
-  // The program's folder as a path the FileSystem accepts (it starts with
-  // "/"), without a trailing separator. The program's own files are named
-  // by appending "\VS\VS.exe" or "\File.txt".
+  // The program's folder as a path the FileSystem accepts, without a
+  // trailing separator: an absolute host path on POSIX ("/home/u/.local/
+  // share/drivemend"), an extended-length path on Windows
+  // ("\\?\C:\Users\u\AppData\Local\drivemend"). Neither can be mistaken for a drive path
+  // ("E:\..."), even when the folder lies on a drive. The program's own
+  // files are named by appending "\VS\VS.exe" or "\File.txt".
   virtual std::string programFolder() const = 0;
 
   // Seconds since local midnight, with their fraction.

@@ -10,10 +10,11 @@
 //    full Unicode paths.
 //
 // Besides the drives ("E:\..."), two kinds of path are taken:
-//  - paths starting with "/" name the program's own files: the program
-//    folder (see Environment) and what lies below it, with "\" or "/"
-//    between the names. Anything else on the host, and any "." or ".."
-//    name, is refused;
+//  - paths starting with the program folder exactly as Environment gives
+//    it ("/..." on POSIX, "\\?\..." on Windows) name the program's own
+//    files: the folder and what lies below it, with "\" or "/" between the
+//    names. Anything else on the host, and any "." or ".." name below the
+//    folder, is refused;
 //  - a single plain name (no "\" or "/", not "." or "..") names that entry
 //    of the working directory, exactly as spelled: the maintainer marker.
 //    A relative path of more than one name is refused (BadFileName).

@@ -8,29 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "drivemend/platform/host_platform.h"
 #include "drivemend/platform/platform.h"
 #include "drivemend/platform/result.h"
 
 namespace drivemend {
 
-struct PosixOptions {
-  // The drive table ("E=/path,removable;F=/srv/disk,fixed,DATA"). Unset:
-  // the DRIVEMEND_DRIVES variable; when that is unset or empty too, the
-  // mounted removable volumes get the letters.
-  std::optional<std::string> driveTable;
-  // The program folder. Unset: DRIVEMEND_HOME, then the executable's folder
-  // when writable, then the user's data folder for drivemend.
-  std::optional<std::string> home;
-  // The code page's iconv name. Unset: DRIVEMEND_CODEPAGE, then windows-1256.
-  std::optional<std::string> codePage;
-  // Where the executable lives, when /proc/self/exe cannot tell (it is
-  // asked first). argv0 is only used when executableFolder is empty.
-  std::string executableFolder;
-  std::string argv0;
-  // Where mounted volumes are learnt from; tests point these at fixtures.
-  std::string mountInfoPath = "/proc/self/mountinfo";
-  std::string sysfsRoot = "/sys";
-};
+// The options of the POSIX backend are the factory's own.
+using PosixOptions = PlatformOptions;
 
 class PosixPlatform;
 
@@ -41,30 +26,32 @@ struct PosixPlatformOrError {
   explicit operator bool() const { return platform != nullptr; }
 };
 
-class PosixPlatform {
+// Tests of the POSIX backend itself make it by name; everything else goes
+// through HostPlatform::create.
+class PosixPlatform final : public HostPlatform {
  public:
   static PosixPlatformOrError create(const PosixOptions& options);
-  ~PosixPlatform();
+  ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
   // The four services; they live as long as this object.
-  Platform platform();
+  Platform platform() override;
 
   // Replaces the drives by a table, as if drives were plugged in or pulled
   // out; the next drive list shows the change. Returns "" or the message
   // naming the bad entry (the drives then stay as they were).
-  std::string setDriveTable(const std::string& table);
+  std::string setDriveTable(const std::string& table) override;
   // Goes back to the mounted removable volumes.
-  void useMountedVolumes();
+  void useMountedVolumes() override;
 
   // The host folder that "Explorer PATH" opens: PATH must name a folder of
   // a drive (or be a drive list entry such as "c: [DATA]").
-  Result<std::string> explorerTarget(const std::string& commandLine);
+  Result<std::string> explorerTarget(const std::string& commandLine) override;
 
   // Replace the sources of time and chance, for tests that need them fixed.
-  void setClock(std::function<double()> secondsSinceMidnight);
-  void setRandomSource(std::function<double()> random);
+  void setClock(std::function<double()> secondsSinceMidnight) override;
+  void setRandomSource(std::function<double()> random) override;
 
  private:
   struct Impl;

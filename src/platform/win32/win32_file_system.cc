@@ -1,0 +1,213 @@
+#include "win32_file_system.h"
+
+#include <windows.h>
+
+#include "wide_text.h"
+#include "win32_error.h"
+
+namespace drivemend::win32 {
+
+namespace {
+
+constexpr std::uint32_t kSettableBits = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
+// Bits of Windows' own that a change of the program's bits keeps.
+constexpr std::uint32_t kKeptBits = FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+std::size_t entryCount(const Resolver& resolver, const Located& folder) {
+  Result<std::vector<ListedEntry>> entries = resolver.list(folder);
+  return entries ? entries->size() : 0;
+}
+
+}  // namespace
+
+bool passesFilter(std::uint32_t attributes, int filter) {
+  constexpr std::uint32_t kFilteredBits = attr::Hidden | attr::System | attr::Directory;
+  return (programAttributes(attributes) & kFilteredBits & ~static_cast<std::uint32_t>(filter)) == 0;
+}
+
+Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                    std::int64_t accessed) {
+  // The entry itself: a link's own attributes and times, never its target's.
+  UniqueHandle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return lastError();
+  FILE_BASIC_INFO info{};
+  if (!::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info)) return lastError();
+  std::uint32_t bits = (info.FileAttributes & kKeptBits) | (attributes & kSettableBits);
+  // Windows reads 0 as "leave the attributes as they are".
+  if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
+  FILE_BASIC_INFO change{};
+  change.FileAttributes = bits;
+  // 0 leaves a time as it is, as the interface asks.
+  change.CreationTime.QuadPart = created;
+  change.LastWriteTime.QuadPart = written;
+  change.LastAccessTime.QuadPart = accessed;
+  if (!::SetFileInformationByHandle(handle.get(), FileBasicInfo, &change, sizeof change)) return lastError();
+  return Status::ok();
+}
+
+Status Win32FileSystem::deleteFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::CodePage);
+  if (!file) return file.code();
+  if (file->root || file->isFolder()) return ErrorCode::PermissionDenied;
+  if (!file->exists) return ErrorCode::FileNotFound;
+  if (file->data.attributes & FILE_ATTRIBUTE_READONLY) return ErrorCode::PermissionDenied;
+  // A link goes as an entry of its own; one to a folder (a junction, a
+  // folder link) is removed as the folder entry it is, never what it
+  // points to.
+  const bool folderLink = file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const BOOL done = folderLink ? ::RemoveDirectoryW(file->path.c_str()) : ::DeleteFileW(file->path.c_str());
+  if (!done) return lastError();
+  return Status::ok();
+}
+
+Status Win32FileSystem::createFolder(const std::string& path) {
+  Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
+  if (!folder) return folder.code();
+  if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
+  if (!::CreateDirectoryW(folder->path.c_str(), nullptr)) return lastError();
+  return Status::ok();
+}
+
+Status Win32FileSystem::removeFolder(const std::string& path) {
+  Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
+  if (!folder) return folder.code();
+  if (folder->root) return ErrorCode::PermissionDenied;
+  if (!folder->isFolder()) return ErrorCode::PathNotFound;
+  if (!::RemoveDirectoryW(folder->path.c_str())) return lastError();
+  return Status::ok();
+}
+
+Result<std::uint32_t> Win32FileSystem::getAttributes(const std::string& path) {
+  Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  return programAttributes(entry->data.attributes);
+}
+
+Status Win32FileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
+  Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  return setBasicInfo(entry->path, attributes, 0, 0, 0);
+}
+
+Result<std::int64_t> Win32FileSystem::fileLength(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::CodePage);
+  if (!file) return file.code();
+  if (!file->exists || (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return ErrorCode::FileNotFound;
+  return file->data.size;
+}
+
+bool Win32FileSystem::driveReady(char letter) {
+  if (!driveExists(letter)) return false;
+  char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const std::wstring root = drivePath(upper, {});
+  return ::GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Result<std::vector<std::string>> Win32FileSystem::subFolders(const std::string& folder) {
+  Result<Located> parent = m_resolver.locate(folder, NameRules::Unicode);
+  if (!parent) return parent.code();
+  if (!parent->exists) return ErrorCode::PathNotFound;
+  Result<std::vector<ListedEntry>> entries = m_resolver.list(*parent);
+  if (!entries) return entries.code();
+  std::string prefix = parent->shown;
+  if (prefix.empty() || prefix.back() != '\\') prefix += '\\';
+  std::vector<std::string> paths;
+  for (const ListedEntry& entry : *entries) {
+    // A link to a folder is no folder: it is never entered or moved.
+    if (!entry.usable || !mayEnter(entry.data.attributes)) continue;
+    paths.push_back(prefix + entry.name);
+  }
+  return paths;
+}
+
+Status Win32FileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  Result<Located> from = m_resolver.locate(source, NameRules::Unicode);
+  if (!from) return from.code();
+  if (from->root) return ErrorCode::PermissionDenied;
+  if (!from->isFolder()) return ErrorCode::PathNotFound;
+  return move(*from, destination);
+}
+
+Status Win32FileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  Result<Located> from = m_resolver.locate(source, NameRules::Unicode);
+  if (!from) return from.code();
+  if (from->root) return ErrorCode::PermissionDenied;
+  if (!from->exists) return ErrorCode::FileNotFound;
+  return move(*from, destination);
+}
+
+Status Win32FileSystem::move(const Located& from, const std::string& destination) {
+  Result<Located> to = m_resolver.locate(destination, NameRules::Unicode);
+  if (!to) return to.code();
+  // Within one drive only: a drive's entry is never carried off elsewhere.
+  if (from.drive == 0 || to->drive != from.drive) return ErrorCode::InvalidArgument;
+  if (to->root || to->exists) return ErrorCode::FileAlreadyExists;
+  // Some file systems lose a folder's entries in a rename: what it held is
+  // counted before and after, so that such a loss is told.
+  const bool folder = from.isFolder();
+  const std::size_t before = folder ? entryCount(m_resolver, from) : 0;
+  // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile is never replaced.
+  if (!::MoveFileExW(from.path.c_str(), to->path.c_str(), MOVEFILE_WRITE_THROUGH)) return lastError();
+  if (!folder) return Status::ok();
+  Result<Located> moved = m_resolver.locate(destination, NameRules::Unicode);
+  if (!moved || !moved->isFolder()) return ErrorCode::DeviceIoError;
+  return entryCount(m_resolver, *moved) < before ? Status(ErrorCode::DeviceIoError) : Status::ok();
+}
+
+Status Win32FileSystem::makeFolder(const std::string& path) {
+  Result<Located> folder = m_resolver.locate(path, NameRules::Unicode);
+  if (!folder) return folder.code();
+  if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
+  if (!::CreateDirectoryW(folder->path.c_str(), nullptr)) return lastError();
+  return Status::ok();
+}
+
+Result<EntryInfo> Win32FileSystem::entryInfo(const std::string& path) {
+  Result<Located> entry = m_resolver.locate(path, NameRules::Unicode);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  EntryInfo info;
+  info.kind = kindOf(entry->data.attributes);
+  info.attributes = programAttributes(entry->data.attributes);
+  info.size = info.kind == EntryInfo::Kind::File ? entry->data.size : 0;
+  info.created = entry->data.created;
+  info.written = entry->data.written;
+  info.accessed = entry->data.accessed;
+  return info;
+}
+
+Status Win32FileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
+                                     std::int64_t written, std::int64_t accessed) {
+  Result<Located> entry = m_resolver.locate(path, NameRules::Unicode);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  return setBasicInfo(entry->path, attributes, created, written, accessed);
+}
+
+Result<std::vector<NamedEntry>> Win32FileSystem::listEntries(const std::string& folder) {
+  Result<Located> parent = m_resolver.locate(folder, NameRules::Unicode);
+  if (!parent) return parent.code();
+  if (!parent->exists) return ErrorCode::PathNotFound;
+  Result<std::vector<ListedEntry>> entries = m_resolver.list(*parent);
+  if (!entries) return entries.code();
+  std::vector<NamedEntry> named;
+  for (const ListedEntry& entry : *entries) {
+    if (!entry.usable) continue;
+    NamedEntry item;
+    item.name = entry.name;
+    item.info.kind = kindOf(entry.data.attributes);
+    item.info.attributes = programAttributes(entry.data.attributes);
+    item.info.size = item.info.kind == EntryInfo::Kind::File ? entry.data.size : 0;
+    item.info.created = entry.data.created;
+    item.info.written = entry.data.written;
+    item.info.accessed = entry.data.accessed;
+    named.push_back(std::move(item));
+  }
+  return named;
+}
+
+}  // namespace drivemend::win32

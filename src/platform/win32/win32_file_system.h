@@ -1,0 +1,62 @@
+#pragma once
+// FileSystem on the wide-character API of Windows: see win32_resolver.h for
+// how paths reach entries without passing through a reparse point, and
+// path_rules.h for what is decided before anything on disk is looked at.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "drivemend/platform/file_system.h"
+#include "win32_resolver.h"
+
+namespace drivemend::win32 {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  explicit Win32FileSystem(const Resolver& resolver) : m_resolver(resolver) {}
+
+  std::string findFirst(const std::string& pattern, int filter) override;
+  std::string findNext() override;
+  Status deleteFile(const std::string& path) override;
+  Status createFolder(const std::string& path) override;
+  Status removeFolder(const std::string& path) override;
+  Result<std::uint32_t> getAttributes(const std::string& path) override;
+  Status setAttributes(const std::string& path, std::uint32_t attributes) override;
+  Result<std::int64_t> fileLength(const std::string& path) override;
+  Result<std::string> readFile(const std::string& path) override;
+  Status writeFile(const std::string& path, const std::string& bytes) override;
+  Status appendFile(const std::string& path, const std::string& bytes) override;
+  Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
+  bool driveReady(char letter) override;
+  Result<std::vector<std::string>> subFolders(const std::string& folder) override;
+  Status moveFolder(const std::string& source, const std::string& destination) override;
+
+  Result<EntryInfo> entryInfo(const std::string& path) override;
+  Status setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                      std::int64_t accessed) override;
+  Result<std::vector<NamedEntry>> listEntries(const std::string& folder) override;
+  Result<std::unique_ptr<FileReader>> openFile(const std::string& path) override;
+  Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) override;
+  Status makeFolder(const std::string& path) override;
+  Status moveEntry(const std::string& source, const std::string& destination) override;
+
+ private:
+  void collectMatches(const std::string& pattern, int filter);
+  // Renames within one drive to a free name; a folder is counted before
+  // and after (see moveFolder).
+  Status move(const Located& from, const std::string& destination);
+
+  const Resolver& m_resolver;
+  std::vector<std::string> m_matches;
+  std::size_t m_next = 0;
+};
+
+// Sets the attribute bits (1, 2, 4, 32) and the times that are not 0 of
+// the entry itself, never of what a link points to.
+Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
+                    std::int64_t accessed);
+// Whether the attributes pass a lookup filter (hidden, system, directory).
+bool passesFilter(std::uint32_t attributes, int filter);
+
+}  // namespace drivemend::win32

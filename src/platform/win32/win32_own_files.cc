@@ -1,0 +1,231 @@
+// Whole files and the streams of the entry operations. Every open names
+// the entry itself (FILE_FLAG_OPEN_REPARSE_POINT): a link is never read or
+// written through. New files are made under a name of their own first and
+// take their name only when whole, so no reader ever meets half a file and
+// nothing is replaced that should not be.
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "wide_text.h"
+#include "win32_error.h"
+#include "win32_file_system.h"
+
+namespace drivemend::win32 {
+
+namespace {
+
+Status writeAll(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD put = 0;
+    if (!::WriteFile(handle, bytes.data(), chunk, &put, nullptr)) return lastError();
+    bytes.remove_prefix(put);
+  }
+  return Status::ok();
+}
+
+// A name beside the target that no other writer picks at the same moment:
+// the process, a count and the clock; CREATE_NEW settles the rest.
+std::wstring temporaryPath(const std::wstring& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  const std::wstring suffix = L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(counter.fetch_add(1)) + L"-" + std::to_wstring(::GetTickCount64()) +
+                              L"-" + std::to_wstring(attempt) + L".tmp";
+  // Short, whatever the length of the target's own name.
+  return target.substr(0, target.find_last_of(L'\\') + 1) + L"~drivemend" + suffix;
+}
+
+UniqueHandle createTemporary(const std::wstring& target, std::wstring& made) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    made = temporaryPath(target, attempt);
+    UniqueHandle handle(::CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (handle.valid() || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
+  }
+  return UniqueHandle();
+}
+
+class Win32FileReader final : public FileReader {
+ public:
+  explicit Win32FileReader(UniqueHandle handle) : m_handle(std::move(handle)) {}
+  Result<std::size_t> read(char* buffer, std::size_t size) override {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!::ReadFile(m_handle.get(), buffer, chunk, &got, nullptr)) return lastError();
+    return static_cast<std::size_t>(got);
+  }
+
+ private:
+  UniqueHandle m_handle;
+};
+
+class Win32FileWriter final : public FileWriter {
+ public:
+  Win32FileWriter(UniqueHandle handle, std::wstring temporary, std::wstring target)
+      : m_handle(std::move(handle)), m_temporary(std::move(temporary)), m_target(std::move(target)) {}
+  ~Win32FileWriter() override {
+    // Dropped before its commit: no trace.
+    if (m_committed) return;
+    m_handle.reset();
+    ::DeleteFileW(m_temporary.c_str());
+  }
+  Status write(std::string_view bytes) override {
+    if (m_committed || !m_handle.valid()) return ErrorCode::PathFileAccessError;
+    return writeAll(m_handle.get(), bytes);
+  }
+  Status commit() override {
+    if (m_committed || !m_handle.valid()) return ErrorCode::PathFileAccessError;
+    if (!::FlushFileBuffers(m_handle.get())) return lastError();
+    m_handle.reset();
+    // Without MOVEFILE_REPLACE_EXISTING: the name must still be free.
+    if (!::MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD error = ::GetLastError();
+      ::DeleteFileW(m_temporary.c_str());
+      m_handle = UniqueHandle();
+      m_committed = true;  // nothing left to remove
+      return errorFromWin32(error);
+    }
+    m_committed = true;
+    return Status::ok();
+  }
+
+ private:
+  UniqueHandle m_handle;
+  std::wstring m_temporary;
+  std::wstring m_target;
+  bool m_committed = false;
+};
+
+// The lock lives on a file of its own beside the locked one, gone when the
+// last holder lets go (FILE_FLAG_DELETE_ON_CLOSE).
+class Win32FileLock final : public FileLock {
+ public:
+  explicit Win32FileLock(UniqueHandle handle) : m_handle(std::move(handle)) {}
+
+ private:
+  UniqueHandle m_handle;
+};
+
+UniqueHandle openForReading(const std::wstring& path) {
+  return UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+}  // namespace
+
+Result<std::string> Win32FileSystem::readFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (!file->exists) return ErrorCode::FileNotFound;
+  if (!file->isFile()) return ErrorCode::PathFileAccessError;
+  UniqueHandle handle = openForReading(file->path);
+  if (!handle.valid()) return lastError();
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) return lastError();
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  return bytes;
+}
+
+Status Win32FileSystem::writeFile(const std::string& path, const std::string& bytes) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (file->root) return ErrorCode::PathFileAccessError;
+  std::uint32_t keep = 0;
+  if (file->exists) {
+    if (!file->isFile()) return ErrorCode::PathFileAccessError;
+    if (file->data.attributes & FILE_ATTRIBUTE_READONLY) return ErrorCode::PermissionDenied;
+    keep = programAttributes(file->data.attributes) & (attr::Hidden | attr::System);
+  }
+  std::wstring temporary;
+  UniqueHandle handle = createTemporary(file->path, temporary);
+  if (!handle.valid()) return lastError();
+  Status written = writeAll(handle.get(), bytes);
+  if (written && !::FlushFileBuffers(handle.get())) written = lastError();
+  handle.reset();
+  // The new file keeps what the old one was (a hidden list stays hidden).
+  if (written && keep) written = setBasicInfo(temporary, keep | attr::Archive, 0, 0, 0);
+  if (written && !::MoveFileExW(temporary.c_str(), file->path.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = lastError();
+  }
+  if (!written) ::DeleteFileW(temporary.c_str());
+  return written;
+}
+
+Status Win32FileSystem::appendFile(const std::string& path, const std::string& bytes) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (file->root) return ErrorCode::PathFileAccessError;
+  if (file->exists) {
+    if (!file->isFile()) return ErrorCode::PathFileAccessError;
+    if (file->data.attributes & FILE_ATTRIBUTE_READONLY) return ErrorCode::PermissionDenied;
+  }
+  UniqueHandle handle(::CreateFileW(file->path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.valid()) return lastError();
+  if (Status written = writeAll(handle.get(), bytes); !written) return written;
+  // A full stick may only say so when the data is flushed.
+  if (!::FlushFileBuffers(handle.get())) return lastError();
+  return Status::ok();
+}
+
+Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  // The program's own files only: a drive is the user's, and no lock file
+  // is ever left on it.
+  if (file->drive != 0 || file->root) return ErrorCode::PermissionDenied;
+  const std::wstring lockPath = file->path + L".lock";
+  for (;;) {
+    UniqueHandle handle(::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+    if (!handle.valid()) {
+      // The holder before let go and its file is on its way out: a new one
+      // can be made in a moment.
+      if (::GetLastError() == ERROR_ACCESS_DENIED) {
+        ::Sleep(5);
+        continue;
+      }
+      return lastError();
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return lastError();
+    return std::unique_ptr<FileLock>(new Win32FileLock(std::move(handle)));
+  }
+}
+
+Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (!file->exists) return ErrorCode::FileNotFound;
+  if (!file->isFile()) return ErrorCode::PathFileAccessError;
+  UniqueHandle handle = openForReading(file->path);
+  if (!handle.valid()) return lastError();
+  // What was opened must still be the file that was looked at, not a link
+  // or a folder put in its place meanwhile.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return lastError();
+  if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::File) return ErrorCode::PathFileAccessError;
+  return std::unique_ptr<FileReader>(new Win32FileReader(std::move(handle)));
+}
+
+Result<std::unique_ptr<FileWriter>> Win32FileSystem::createFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (file->root || file->exists) return ErrorCode::FileAlreadyExists;
+  std::wstring temporary;
+  UniqueHandle handle = createTemporary(file->path, temporary);
+  if (!handle.valid()) return lastError();
+  return std::unique_ptr<FileWriter>(new Win32FileWriter(std::move(handle), std::move(temporary), file->path));
+}
+
+}  // namespace drivemend::win32
