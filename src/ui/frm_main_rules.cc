@@ -78,6 +78,10 @@ void frmMain::Text1_Change() {
   Label16.setCaption("");
   const std::string item = Text1.text();
   if (item.empty() || Timer10.interval() != 10) return;
+  // During a scan the rules act on the scanned drive alone: a path typed
+  // into the field meanwhile may name any other drive of the machine (on
+  // Windows its system drive is one), and nothing there is the scan's.
+  if (!onScannedDrive(item)) return;
 
   FileSystem& fs = m_platform.fs;
   const CodePage& cp = m_platform.env.codePage();
@@ -199,7 +203,7 @@ void frmMain::Label16_Change() {
   // Only a folder whose name Windows cannot reach is moved. Anything else
   // handed over (a file the lookup no longer sees, a folder that is gone)
   // stays where it is, and no row names it.
-  if (!onDrive(item) || !needsNewName(lastName(item), env.codePage())) return;
+  if (!onScannedDrive(item) || !needsNewName(lastName(item), env.codePage())) return;
   if (!isFolderOf(item, folderHolding(item))) return;
   Form3& renamed = form3();
   // A new name that is taken already is never used: two folders repaired
@@ -230,6 +234,13 @@ void frmMain::Label16_Change() {
   if (!m_platform.fs.setAttributes(target, static_cast<std::uint32_t>(AttributeMask()))) noteNotChanged(target);
   Label14.setCaption(std::to_string(renamed.List1.listCount()));
   Label14.setCaption(numberText(readNumber(Label14.caption()) + 1, env.decimalSeparator()));
+}
+
+bool frmMain::onScannedDrive(const std::string& path) const {
+  if (!onDrive(path)) return false;
+  const std::string drive = Drive1.drive();
+  return !drive.empty() && std::toupper(static_cast<unsigned char>(path[0])) ==
+                               std::toupper(static_cast<unsigned char>(drive[0]));
 }
 
 bool frmMain::isFolderOf(const std::string& path, const std::string& parent) {

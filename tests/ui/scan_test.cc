@@ -383,6 +383,25 @@ TEST(ScanTest, APathOffEveryDriveWrittenDuringAScanIsNeverTouched) {
   EXPECT_EQ("", f.Label16.caption());
 }
 
+// On Windows every drive of the machine (its system drive among them) is a
+// drive path: one typed into the field during a scan of another drive is
+// not the scan's to touch.
+TEST(ScanTest, APathOnAnotherDriveWrittenDuringAScanIsNeverTouched) {
+  Window w({DriveSpec('E'), DriveSpec('F', "fixed", "SYSTEM")});
+  w.machine.file('F', "keep.lnk", "keep me", attr::Hidden);
+  w.machine.folder('F', "Фото", attr::Hidden);
+  frmMain& f = w.load();
+  ASSERT_EQ("e:", f.Drive1.drive().substr(0, 2));
+  f.Command1.click();
+  for (const char* typed : {"F:\\keep.lnk", "f:\\Фото"}) {
+    f.Text1.setText(typed);
+    EXPECT_EQ("", f.Label16.caption()) << typed;
+  }
+  EXPECT_EQ("keep me", w.machine.read('F', "keep.lnk"));
+  EXPECT_EQ(attr::Hidden, w.machine.attributes('F', "keep.lnk"));
+  EXPECT_TRUE(w.machine.exists('F', "Фото"));
+}
+
 TEST(ScanTest, LabelEightFormatsWhateverIsWritten) {
   Window w;
   frmMain& f = w.load();

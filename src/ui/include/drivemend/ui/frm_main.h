@@ -218,6 +218,8 @@ class frmMain : public Form {
   void wireEvents();
   void placeControls();
   void endProgram();
+  // Whether a path lies on the drive the drive list has selected.
+  bool onScannedDrive(const std::string& path) const;
   void reselectDriveRow();
   void rebuildDrivePanel(bool emptySizes);
   void restoreDriveSelection(int previous);
