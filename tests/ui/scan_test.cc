@@ -390,6 +390,8 @@ TEST(ScanTest, APathOnAnotherDriveWrittenDuringAScanIsNeverTouched) {
   Window w({DriveSpec('E'), DriveSpec('F', "fixed", "SYSTEM")});
   w.machine.file('F', "keep.lnk", "keep me", attr::Hidden);
   w.machine.folder('F', "Фото", attr::Hidden);
+  // As the drive keeps them ("Files always report Archive" under Wine).
+  const std::uint32_t before = w.machine.attributes('F', "keep.lnk");
   frmMain& f = w.load();
   ASSERT_EQ("e:", f.Drive1.drive().substr(0, 2));
   f.Command1.click();
@@ -398,7 +400,7 @@ TEST(ScanTest, APathOnAnotherDriveWrittenDuringAScanIsNeverTouched) {
     EXPECT_EQ("", f.Label16.caption()) << typed;
   }
   EXPECT_EQ("keep me", w.machine.read('F', "keep.lnk"));
-  EXPECT_EQ(attr::Hidden, w.machine.attributes('F', "keep.lnk"));
+  EXPECT_EQ(before, w.machine.attributes('F', "keep.lnk"));
   EXPECT_TRUE(w.machine.exists('F', "Фото"));
 }
 
