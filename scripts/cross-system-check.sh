@@ -58,7 +58,11 @@ fail() {
 [ "$linux_status" = "$windows_status" ] || fail "exit status $linux_status on Linux, $windows_status under Wine"
 diff -u "$work/linux.err" "$work/windows.err.own" >&2 || fail "the error streams differ"
 # The drive is E: on one and R: on the other; the time of day is masked.
-normalize() { tr -d '\r' <"$1" | sed -e 's/^[ER]:\\/X:\\/; s/\t[ER]:\\/\tX:\\/; s/ Dador \([0-9]\{3\}\)[0-9]*/ Dador \1…/g'; }
+normalize() {
+  tr -d '\r' <"$1" |
+    sed -e 's/^[ER]:\\/X:\\/; s/\t[ER]:\\/\tX:\\/; s/^\(shortcut\|payload[a-z ]*\|container\): [ER]:\\/\1: X:\\/' \
+      -e 's/ Dador \([0-9]\{3\}\)[0-9]*/ Dador \1…/g'
+}
 diff -u <(normalize "$work/linux.out") <(normalize "$work/windows.out") >&2 || fail "the scans printed different results"
 grep -q '^changed: [1-9]' "$work/linux.out" || fail "the Linux scan changed nothing: the check compared nothing"
 
