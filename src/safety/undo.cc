@@ -14,10 +14,11 @@ namespace {
 constexpr std::uint32_t kSettable = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
 
 // The bytes of one kept file, from its pack.
-Status restoreContent(FileSystem& fs, const std::string& programFolder, const Change& change) {
+// buffer: one for the whole undo, as the journal's copy has one a run.
+Status restoreContent(FileSystem& fs, const std::string& programFolder, const Change& change, std::string& buffer) {
   Result<std::unique_ptr<FileReader>> pack = fs.openFile(ownPath(programFolder, "quarantine/" + change.pack));
   if (!pack) return pack.code();
-  std::string buffer(1 << 20, '\0');
+  if (buffer.empty()) buffer.resize(1 << 20);
   std::int64_t skip = change.offset;
   while (skip > 0) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(skip, static_cast<std::int64_t>(buffer.size())));
@@ -87,6 +88,7 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
   // back inside them (putting a file back changes its folder's times).
   std::vector<Change> refolded;
   std::vector<Change> folderTimes;
+  std::string buffer;
 
   for (auto it = run.changes.rbegin(); it != run.changes.rend(); ++it) {
     const Change& c = *it;
@@ -149,7 +151,7 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
         } else {
           step("file " + c.path,
                [&]() -> Status {
-                 if (Status s = restoreContent(fs, programFolder, c); !s) return s;
+                 if (Status s = restoreContent(fs, programFolder, c, buffer); !s) return s;
                  return fs.setEntryInfo(c.path, c.before & kSettable, c.info.created, c.info.written, c.info.accessed);
                },
                c.path);
