@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <cctype>
+
 #include "output.h"
 
 namespace drivemend::cli {
@@ -16,9 +18,17 @@ ParsedArguments parseArguments(const std::vector<std::string>& words) {
   ParsedArguments parsed;
   Invocation& inv = parsed.invocation;
   if (!words.empty()) {
+    // The program's own name, without its folder and, on Windows, without
+    // ".exe": messages read "drivemend-cli: ..." on both systems.
     const std::string& argv0 = words.front();
-    const auto slash = argv0.find_last_of('/');
-    if (!argv0.empty()) inv.program = slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
+    const auto slash = argv0.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
+    if (name.size() > 4) {
+      std::string ending = name.substr(name.size() - 4);
+      for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (ending == ".exe") name.resize(name.size() - 4);
+    }
+    if (!name.empty()) inv.program = name;
   }
   bool optionsEnded = false;
   for (std::size_t i = 1; i < words.size(); ++i) {

@@ -29,7 +29,7 @@ int runSetAccessCode(Context& context) {
   }
   Platform platform = host->platform();
   if (const Status stored = AccessCode::store(platform.fs, platform.env, code); !stored) {
-    return context.fail("cannot store the code in " + platform.env.programFolder() + "/drivemend.conf: " +
+    return context.fail("cannot store the code in " + shownProgramFile(platform.env.programFolder(), "drivemend.conf") + ": " +
                             errorText(stored.code()),
                         exit_code::Failed);
   }

@@ -45,8 +45,8 @@ int runDemo(Context& context) {
   Platform platform = host->platform();
   const Result<bool> listed = demo::writeDemoVirusListIfMissing(platform.fs, platform.env);
   if (!listed) {
-    return context.fail("the drive is built, but the virus list " + platform.env.programFolder() +
-                            "/VS/VS.exe could not be written: " + errorText(listed.code()),
+    return context.fail("the drive is built, but the virus list " + shownProgramFile(platform.env.programFolder(), "VS\\VS.exe") +
+                            " could not be written: " + errorText(listed.code()),
                         exit_code::Failed);
   }
 #ifdef _WIN32

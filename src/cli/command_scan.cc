@@ -148,8 +148,8 @@ int runScan(Context& context) {
   if (shortOfMoves) std::fputs(notRenamedLines(summary).c_str(), stderr);
   // The drive is repaired all the same; what is missing is the report.
   if (const Status report = f.reportStatus(); !report && !dryRun) {
-    return context.fail("the scan report " + session.form().platform().env.programFolder() +
-                            "/File.txt could not be written: " + errorText(report.code()),
+    return context.fail("the scan report " + shownProgramFile(session.form().platform().env.programFolder(), "File.txt") +
+                            " could not be written: " + errorText(report.code()),
                         exit_code::Failed);
   }
   return shortOfMoves ? exit_code::Failed : exit_code::Ok;

@@ -16,7 +16,7 @@ namespace drivemend::cli {
 
 namespace {
 
-std::string listFileShown(const Environment& env) { return env.programFolder() + "/VS/VS.exe"; }
+std::string listFileShown(const Environment& env) { return shownProgramFile(env.programFolder(), "VS\\VS.exe"); }
 
 bool hasControlCharacter(const std::string& text) {
   for (char c : text)

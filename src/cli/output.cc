@@ -18,6 +18,20 @@ int fail(const std::string& program, const std::string& command, const std::stri
   return code;
 }
 
+std::string shownProgramFile(const std::string& programFolder, const std::string& relative) {
+  std::string folder = programFolder;
+  if (folder.rfind("\\\\?\\UNC\\", 0) == 0) {
+    folder = "\\\\" + folder.substr(8);
+  } else if (folder.rfind("\\\\?\\", 0) == 0) {
+    folder = folder.substr(4);
+  }
+  const char separator = !folder.empty() && folder[0] == '/' ? '/' : '\\';
+  std::string shown = folder + separator + relative;
+  for (std::size_t i = folder.size(); i < shown.size(); ++i)
+    if (shown[i] == '\\') shown[i] = separator;
+  return shown;
+}
+
 std::string quoteInput(std::string_view input) {
   std::string out = "'";
   for (const char c : input) {

@@ -25,6 +25,13 @@ int fail(const std::string& program, const std::string& command, const std::stri
 // are written as escapes ("\r", "\x01"), so a message is never split.
 std::string quoteInput(std::string_view input);
 
+// One of the program's own files as a message shows it: the folder as the
+// user knows it (Windows' "\\?\" prefix, there for long paths, left out)
+// and the relative path's "\" written as the folder's own separator:
+// shownProgramFile("/home/u/dm", "VS\\VS.exe") = "/home/u/dm/VS/VS.exe",
+// shownProgramFile("\\?\C:\\dm", "VS\\VS.exe") = "C:\\dm\\VS\\VS.exe".
+std::string shownProgramFile(const std::string& programFolder, const std::string& relative);
+
 // What an error code means, in a few words ("permission denied").
 std::string errorText(ErrorCode code);
 

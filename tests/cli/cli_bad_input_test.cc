@@ -22,6 +22,11 @@ struct BadInput {
   std::string input;
   int exitCode;
   std::string named;  // the message must hold this
+  // Linux only: the drive table decides, which Windows has not (there Z:
+  // is Wine's view of the Unix tree, and no drive is outside the
+  // system's), or a host folder is on no drive, where on Windows it is on
+  // C:.
+  bool linuxOnly = false;
 };
 
 std::string expand(const std::string& word, const CliDrives& cli) {
@@ -42,13 +47,13 @@ TEST(BadInputTest, RefusedWithAMessageAndNothingChanged) {
       {"unknown option", {"--drives", "@TABLE", "--home", "@HOME", "scan", "E:", "--hiden"}, "", 2, "'--hiden'"},
       {"option of another command", {"--drives", "@TABLE", "--home", "@HOME", "fix", "--json", "E:\\a.lnk"}, "", 2,
        "'--json'"},
-      {"relative folder in the table", {"--drives", "E=stick", "--home", "@HOME", "scan", "E:"}, "", 2, "'E=stick'"},
-      {"unknown drive type", {"--drives", "E=/tmp,floppy", "--home", "@HOME", "drives"}, "", 2, "'floppy'"},
-      {"letter twice", {"--drives", "E=/a;e=/b", "--home", "@HOME", "drives"}, "", 2, "E:"},
-      {"table without a value", {"scan", "E:", "--drives"}, "", 2, "--drives"},
-      {"path without a drive", {"--drives", "@TABLE", "--home", "@HOME", "fix", "@E"}, "", 2, "@E"},
+      {"relative folder in the table", {"--drives", "E=stick", "--home", "@HOME", "scan", "E:"}, "", 2, "'E=stick'", true},
+      {"unknown drive type", {"--drives", "E=/tmp,floppy", "--home", "@HOME", "drives"}, "", 2, "'floppy'", true},
+      {"letter twice", {"--drives", "E=/a;e=/b", "--home", "@HOME", "drives"}, "", 2, "E:", true},
+      {"table without a value", {"scan", "E:", "--drives"}, "", 2, "--drives", true},
+      {"path without a drive", {"--drives", "@TABLE", "--home", "@HOME", "fix", "@E"}, "", 2, "@E", true},
       {"relative path", {"--drives", "@TABLE", "--home", "@HOME", "fix", "a.lnk"}, "", 2, "'a.lnk'"},
-      {"path outside every drive", {"--drives", "@TABLE", "--home", "@HOME", "fix", "Z:\\a.lnk"}, "", 1, "Z:\\a.lnk"},
+      {"path outside every drive", {"--drives", "@TABLE", "--home", "@HOME", "fix", "Z:\\a.lnk"}, "", 1, "Z:\\a.lnk", true},
       {"path on a drive not ready", {"--drives", "@TABLE", "--home", "@HOME", "fix", "G:\\a.lnk"}, "", 1, "G:\\a.lnk"},
       {"fix without a path", {"--drives", "@TABLE", "--home", "@HOME", "fix"}, "", 2, "PATH"},
       {"index past the end", {"--home", "@HOME", "virus-list", "remove", "9"}, "", 2, "'9'"},
@@ -66,13 +71,19 @@ TEST(BadInputTest, RefusedWithAMessageAndNothingChanged) {
       {"no code", {"--home", "@HOME", "set-access-code"}, "", 2, "standard input"},
       {"demo in a drive with files", {"--home", "@HOME", "demo", "@E"}, "", 1, "@E"},
       {"unknown command", {"--home", "@HOME", "repair", "E:"}, "", 2, "'repair'"},
-      {"the only drive, not ready", {"--drives", "@LONE", "--home", "@HOME", "scan", "E:"}, "", 1, "'E:'"},
-      {"the root as a drive", {"--drives", "E=/", "--home", "@HOME", "fix", "E:\\x.lnk"}, "", 2, "root file system"},
+      {"the only drive, not ready", {"--drives", "@LONE", "--home", "@HOME", "scan", "E:"}, "", 1, "'E:'", true},
+      {"the root as a drive", {"--drives", "E=/", "--home", "@HOME", "fix", "E:\\x.lnk"}, "", 2, "root file system", true},
       {"no command", {"--home", "@HOME"}, "", 2, "no command"},
       {"an option instead of a command", {"--home", "@HOME", "--bogus"}, "", 2, "'--bogus'"},
+#ifdef _WIN32
+      {"a drive table on Windows", {"--drives", "E=C:\\stick", "--home", "@HOME", "drives"}, "", 2, "on Linux only"},
+#endif
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    if (c.linuxOnly) continue;
+#endif
     CliDrives cli({{'E'}, {'F', "fixed", "DATA"}, {'G', "removable", "", false}});
     cli.machine.file('E', "Photos.lnk", "L", attr::Hidden | attr::System);
     cli.machine.folder('E', "Photos", attr::Hidden | attr::System);
@@ -87,7 +98,16 @@ TEST(BadInputTest, RefusedWithAMessageAndNothingChanged) {
     const auto homeBefore = treeSnapshot(cli.machine.home());
 
     std::vector<std::string> args;
-    for (const std::string& word : c.args) args.push_back(expand(word, cli));
+    for (std::size_t i = 0; i < c.args.size(); ++i) {
+#ifdef _WIN32
+      // The drives are the machine's letters of Wine (see cli_fixture.h).
+      if (c.args[i] == "--drives" && i + 1 < c.args.size() && c.args[i + 1] == "@TABLE") {
+        ++i;
+        continue;
+      }
+#endif
+      args.push_back(expand(c.args[i], cli));
+    }
     const CliRun run = runCli(args, c.input);
     const std::string named = expand(c.named, cli);
 

@@ -65,25 +65,29 @@ void buildContainerDrive(TestMachine& m, const std::string& blank) {
 TEST(CliContainerTest, ReportedThenRestoredIntoTheRootAndUndone) {
   for (const Blank& blank : kBlanks) {
     SCOPED_TRACE(blank.what);
+    // A twin of the drive first, scanned without the options; one drive at
+    // a time, as on Windows both are the letter E:.
+    std::string container = "E:\\" + blank.name;
+    {
+      CliDrives twin;
+      buildContainerDrive(twin.machine, blank.name);
+      const CliRun reported = twin.run({"scan", "E:"});
+      ASSERT_EQ(0, reported.exitCode) << reported.err;
+      // A name the code page cannot show was moved to a new one by the
+      // scan: the container is reported where it is now.
+      if (blank.renamed) {
+        const std::size_t at = reported.out.find("container: ");
+        ASSERT_NE(std::string::npos, at) << reported.out;
+        container = reported.out.substr(at + 11, reported.out.find(" (", at) - at - 11);
+        EXPECT_EQ(0u, container.find("E:\\_")) << reported.out;
+      }
+      EXPECT_TRUE(has(reported.lines(), "container: " + container + " (3 files)")) << reported.out;
+      EXPECT_EQ(std::string::npos, reported.out.find("container: E:\\__ (")) << "opened by no shortcut";
+      EXPECT_TRUE(twin.machine.exists('E', container.substr(3) + "/thesis.docx")) << "left where it was";
+    }
     CliDrives cli;
     TestMachine& m = cli.machine;
     buildContainerDrive(m, blank.name);
-    CliDrives twin;
-    buildContainerDrive(twin.machine, blank.name);
-    const CliRun reported = twin.run({"scan", "E:"});
-    ASSERT_EQ(0, reported.exitCode) << reported.err;
-    // A name the code page cannot show was moved to a new one by the scan:
-    // the container is reported where it is now.
-    std::string container = "E:\\" + blank.name;
-    if (blank.renamed) {
-      const std::size_t at = reported.out.find("container: ");
-      ASSERT_NE(std::string::npos, at) << reported.out;
-      container = reported.out.substr(at + 11, reported.out.find(" (", at) - at - 11);
-      EXPECT_EQ(0u, container.find("E:\\_")) << reported.out;
-    }
-    EXPECT_TRUE(has(reported.lines(), "container: " + container + " (3 files)")) << reported.out;
-    EXPECT_EQ(std::string::npos, reported.out.find("container: E:\\__ (")) << "opened by no shortcut";
-    EXPECT_TRUE(twin.machine.exists('E', container.substr(3) + "/thesis.docx")) << "left where it was";
 
     const auto before = contents(m.folder('E'));
     const CliRun run = cli.run({"scan", "E:", "--remove-payload", "--restore-container", "--json"});

@@ -66,7 +66,7 @@ TEST(FixCommandTest, ShortcutDeepInAFolder) {
     CliDrives cli;
     cli.machine.file('E', "Docs/Deep/old.lnk", "L shortcut", attr::Hidden | attr::System);
     cli.machine.file('E', "Docs/Deep/keep.txt", "mine", attr::Hidden);
-    std::vector<std::string> args = {"--drives", cli.table, "--home", cli.machine.home().string(), "fix"};
+    std::vector<std::string> args = cli.args({"fix"});
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back(path);
     const CliRun run = runCli(args);

@@ -29,7 +29,12 @@ inline std::string tableFor(const TestMachine& machine, const std::vector<DriveS
 // the way the program sees it.
 inline std::unique_ptr<HostPlatform> platformFor(const std::string& table, const std::string& home) {
   PlatformOptions options;
+#ifdef _WIN32
+  // The drives are letters of Wine already (see cli_process_win32.cc).
+  (void)table;
+#else
   options.driveTable = table;
+#endif
   options.home = home;
   options.codePage = "windows-1256";
   HostPlatformOrError made = HostPlatform::create(options);
@@ -42,11 +47,21 @@ class CliDrives {
   explicit CliDrives(std::vector<DriveSpec> drives = {DriveSpec{}})
       : machine(drives), table(tableFor(machine, drives)) {}
 
-  // drivemend-cli --drives TABLE --home HOME followed by the words.
+  // --drives TABLE --home HOME followed by the words. The drive table is a
+  // Linux facility: on Windows the machine's drives are letters of Wine
+  // that the program finds by itself, and only the program folder is named.
+  std::vector<std::string> args(std::initializer_list<std::string> words) const {
+#ifdef _WIN32
+    std::vector<std::string> all = {"--home", machine.home().string()};
+#else
+    std::vector<std::string> all = {"--drives", table, "--home", machine.home().string()};
+#endif
+    all.insert(all.end(), words.begin(), words.end());
+    return all;
+  }
+  // drivemend-cli with those words.
   CliRun run(std::initializer_list<std::string> words, const std::string& input = "") const {
-    std::vector<std::string> args = {"--drives", table, "--home", machine.home().string()};
-    args.insert(args.end(), words.begin(), words.end());
-    return runCli(args, input);
+    return runCli(args(words), input);
   }
 
   TestMachine machine;

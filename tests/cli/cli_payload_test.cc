@@ -121,15 +121,20 @@ TEST(CliPayloadTest, ListedWithoutTheOptionAndLeftWhereItIs) {
 TEST(CliPayloadTest, RemovedIntoTheQuarantineCountedAndBroughtBackByUndo) {
   for (const Layout& layout : layouts()) {
     SCOPED_TRACE(layout.what);
+    // The same drive scanned without the option first; one drive at a
+    // time, as on Windows both are the letter E:.
+    CliRun plain;
+    {
+      CliDrives twin;
+      layout.build(twin.machine, twin.machine.platform().env.codePage());
+      plain = twin.run({"scan", "E:", "--json"});
+    }
     CliDrives cli;
     layout.build(cli.machine, cli.machine.platform().env.codePage());
-    CliDrives twin;  // the same drive, scanned without the option
-    layout.build(twin.machine, twin.machine.platform().env.codePage());
     const auto before = contents(cli.machine.folder('E'));
     std::map<std::string, std::uint32_t> attributesBefore;
     for (const std::string& p : layout.payloads) attributesBefore[p] = cli.machine.attributes('E', relativeOf(p));
 
-    const CliRun plain = twin.run({"scan", "E:", "--json"});
     ASSERT_EQ(0, plain.exitCode) << plain.err;
     const CliRun run = cli.run({"scan", "E:", "--remove-payload", "--json"});
     ASSERT_EQ(0, run.exitCode) << run.err;

@@ -40,18 +40,6 @@ struct Pipe {
 
 }  // namespace
 
-std::vector<std::string> CliRun::lines() const {
-  std::vector<std::string> result;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    result.push_back(out.substr(start, end - start));
-    start = end + 1;
-  }
-  return result;
-}
-
 namespace {
 
 // The program with its words, and the environment without any DRIVEMEND_

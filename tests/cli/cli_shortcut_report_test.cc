@@ -111,20 +111,21 @@ TEST_F(CliShortcutReportTest, JsonDryRunAndNoJournalListTheSameShortcuts) {
 
 TEST_F(CliShortcutReportTest, ReadingChangesNothingTheRulesDelete) {
   // The same drive with every shortcut's bytes spoiled: the scan leaves it
-  // exactly as it leaves the readable one.
-  CliDrives spoiled;
-  spoiled.machine.folder('E', "Photos", attr::Hidden | attr::System);
-  spoiled.machine.file('E', "Photos/beach.jpg", "jpeg");
-  spoiled.machine.file('E', "Photos.lnk", "x");
-  spoiled.machine.file('E', "broken.lnk", "y");
+  // exactly as it leaves the readable one. It is F: (on Windows
+  // the two machines' drives are letters of the one system).
+  CliDrives spoiled({DriveSpec{'F'}});
+  spoiled.machine.folder('F', "Photos", attr::Hidden | attr::System);
+  spoiled.machine.file('F', "Photos/beach.jpg", "jpeg");
+  spoiled.machine.file('F', "Photos.lnk", "x");
+  spoiled.machine.file('F', "broken.lnk", "y");
   ASSERT_EQ(0, cli.run({"scan", "E:"}).exitCode);
-  ASSERT_EQ(0, spoiled.run({"scan", "E:"}).exitCode);
+  ASSERT_EQ(0, spoiled.run({"scan", "F:"}).exitCode);
   const auto names = [](const std::map<std::string, std::string>& tree) {
     std::vector<std::string> out;
     for (const auto& [path, what] : tree) out.push_back(path + " " + what.substr(0, what.find(' ')));
     return out;
   };
-  EXPECT_EQ(names(treeSnapshot(spoiled.machine.folder('E'))), names(treeSnapshot(cli.machine.folder('E'))));
+  EXPECT_EQ(names(treeSnapshot(spoiled.machine.folder('F'))), names(treeSnapshot(cli.machine.folder('E'))));
 }
 
 }  // namespace

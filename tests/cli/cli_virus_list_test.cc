@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -147,6 +149,9 @@ TEST_F(VirusListCommandTest, AddsAtTheSameMomentAllLand) {
   }
 }
 
+// Killing a program midway is a POSIX signal; the replacement of the
+// file it tests is the POSIX backend's.
+#ifndef _WIN32
 // An add killed the moment the list file changes in any way (its size or
 // the file behind its name): what is there then is the whole old list or
 // the whole new one.
@@ -174,6 +179,7 @@ TEST_F(VirusListCommandTest, AnAddKilledMidwayLeavesTheListWhole) {
     EXPECT_TRUE(now == before || now == added) << "trial " << trial << ": " << now.size() << " bytes";
   }
 }
+#endif
 
 TEST_F(VirusListCommandTest, ShowPrintsEveryEntryWithControlCharactersEscaped) {
   // A NUL, a control byte, a tab, a backslash, a CR inside the text.

@@ -3,11 +3,35 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+#else
 #include "posix_drive.h"
+#endif
 
 namespace drivemend::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The attributes as the system keeps them: on Linux the text of
+// user.DOSATTRIB, on Windows the attribute word.
+std::string keptAttributes(const fs::path& p) {
+#ifdef _WIN32
+  const DWORD word = ::GetFileAttributesW(p.c_str());
+  if (word == INVALID_FILE_ATTRIBUTES) return "none";
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(word));
+  return text;
+#else
+  return dosAttribValue(p).value_or("none");
+#endif
+}
+
+}  // namespace
 
 std::map<std::string, std::string> treeSnapshot(const fs::path& root) {
   std::map<std::string, std::string> entries;
@@ -27,7 +51,7 @@ std::map<std::string, std::string> treeSnapshot(const fs::path& root) {
       content << in.rdbuf();
       what = "file " + content.str();
     }
-    what += " attributes " + dosAttribValue(p).value_or("none");
+    what += " attributes " + keptAttributes(p);
     entries[fs::relative(p, root, ec).string()] = what;
   }
   return entries;
