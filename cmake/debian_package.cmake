@@ -1,15 +1,16 @@
 # The Debian package of the Linux programs (scripts/package.sh runs cpack
 # on a build the test command has made): the window and drivemend-cli in
-# /usr/bin, the menu entry, the menu icons drawn by the build, and the
-# copyright file. Its Depends come from dpkg-shlibdeps (Qt 6's libraries,
-# libsodium, the C and C++ runtimes) and from what the window loads at run
-# time, which no library names: Qt's platform plugins.
+# /usr/bin, the menu entry, the menu icons drawn by the build, the README
+# and the copyright file. Its Depends come from dpkg-shlibdeps (Qt 6's
+# libraries, libsodium, the C and C++ runtimes) and from what the window
+# loads at run time, which no library names: Qt's platform plugins.
 include(GNUInstallDirs)
 
 install(TARGETS drivemend drivemend-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/drivemend.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${DRIVEMEND_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/drivemend)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/linux/copyright ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/drivemend)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME drivemend)

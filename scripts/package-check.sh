@@ -67,7 +67,7 @@ done
 icon_sizes=(16 22 24 32 48 64 128 256)
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|/$||' >"$work/deb-files"
 expected_files=(./usr/bin/drivemend ./usr/bin/drivemend-cli ./usr/share/applications/drivemend.desktop
-  ./usr/share/doc/drivemend/copyright)
+  ./usr/share/doc/drivemend/copyright ./usr/share/doc/drivemend/README.md)
 for size in "${icon_sizes[@]}"; do
   expected_files+=("./usr/share/icons/hicolor/${size}x$size/apps/drivemend.png")
 done

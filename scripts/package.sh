@@ -7,8 +7,8 @@
 #       they run from the stick), README.txt and licenses/, the licences of
 #       what is linked into them
 #   drivemend_VERSION_amd64.deb        drivemend and drivemend-cli in
-#       /usr/bin, the menu entry and its icons, the copyright file
-#       (cmake/debian_package.cmake)
+#       /usr/bin, the menu entry and its icons, the README and the
+#       copyright file (cmake/debian_package.cmake)
 #
 # Both are made from the builds the test command has made (build/default
 # and build/windows; build/ci and build/ci-windows when CI=true), which
