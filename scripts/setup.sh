@@ -29,6 +29,9 @@ packages=(
   # Real drive images in the tests: FAT32, exFAT and NTFS made on loop
   # devices and mounted through FUSE (this kernel has no vfat or exfat).
   dosfstools exfatprogs ntfs-3g fuse3 fusefat exfat-fuse
+  # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its
+  # Depends; its menu entry is checked with desktop-file-validate.
+  dpkg-dev desktop-file-utils
 )
 if $windows; then
   packages+=(
@@ -36,9 +39,9 @@ if $windows; then
     # and std::mutex need.
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
     wine wine64
-    # libsodium is built from its Debian source package (apt-get source:
-    # dpkg-dev), whose tarball is regenerated with the autotools.
-    dpkg-dev autoconf automake libtool make
+    # libsodium is built from its Debian source package (apt-get source,
+    # of dpkg-dev above), whose tarball is regenerated with the autotools.
+    autoconf automake libtool make
     # GoogleTest's sources, built for the target.
     googletest
     # localedef and the ar_SA definition behind Wine's code page 1256.
@@ -46,6 +49,8 @@ if $windows; then
     # The face the window's texts take under Wine (scripts/wine-env.sh):
     # Latin and Arabic letters in one narrow face.
     fonts-dejavu-core fonts-dejavu-extra
+    # The Windows zip (scripts/package.sh) and its check.
+    zip unzip
   )
 fi
 

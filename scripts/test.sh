@@ -2,8 +2,10 @@
 # Installs what is missing, builds everything and runs every test; then
 # builds the libraries, the command line and their tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs those tests, and
-# gives each fuzz target a short run on its seed corpus; last cross-builds
-# the Windows program and runs its tests under Wine (scripts/test-windows.sh).
+# gives each fuzz target a short run on its seed corpus; then cross-builds
+# the Windows program and runs its tests under Wine (scripts/test-windows.sh);
+# last packages both (scripts/package.sh) and tries the packages out
+# (scripts/package-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -26,3 +28,8 @@ scripts/fuzz.sh --preset "$sanitized" --seconds "${DRIVEMEND_FUZZ_SECONDS:-20}"
 
 # The same program cross-built for Windows, its tests run under Wine.
 scripts/test-windows.sh
+
+# The Debian package and the Windows zip, made from the builds above, each
+# unpacked and run as the people who get it would.
+scripts/package.sh
+scripts/package-check.sh

@@ -1,7 +1,5 @@
 #include "arguments.h"
 
-#include <cctype>
-
 #include "output.h"
 
 namespace drivemend::cli {
@@ -12,22 +10,31 @@ namespace {
 // a flag, checked against the command later.
 bool takesValue(const std::string& name) { return name == "--drives" || name == "--home"; }
 
+// The name the program's messages go by: the one it was started by,
+// without its folder. Windows hands over the whole path with its ".exe"
+// ("E:\tools\drivemend-cli.exe"), which would make every message and
+// the version line name a folder on the stick.
+std::string programName(const std::string& argv0) {
+#ifdef _WIN32
+  std::string name = argv0.substr(argv0.find_last_of("/\\:") + 1);
+  if (name.size() > 4) {
+    std::string suffix = name.substr(name.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == ".exe") name.resize(name.size() - 4);
+  }
+  return name;
+#else
+  return argv0.substr(argv0.find_last_of('/') + 1);
+#endif
+}
+
 }  // namespace
 
 ParsedArguments parseArguments(const std::vector<std::string>& words) {
   ParsedArguments parsed;
   Invocation& inv = parsed.invocation;
   if (!words.empty()) {
-    // The program's own name, without its folder and, on Windows, without
-    // ".exe": messages read "drivemend-cli: ..." on both systems.
-    const std::string& argv0 = words.front();
-    const auto slash = argv0.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
-    if (name.size() > 4) {
-      std::string ending = name.substr(name.size() - 4);
-      for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      if (ending == ".exe") name.resize(name.size() - 4);
-    }
+    const std::string name = programName(words.front());
     if (!name.empty()) inv.program = name;
   }
   bool optionsEnded = false;

@@ -274,6 +274,8 @@ QIcon windowIcon() {
   return icon;
 }
 
+QPixmap windowIconAt(int size) { return folderIcon(size, true); }
+
 QIcon renamedFoldersIcon() {
   QIcon icon;
   icon.addPixmap(folderIcon(16, false));

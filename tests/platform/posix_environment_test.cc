@@ -75,6 +75,40 @@ TEST_F(EnvironmentTest, ProgramFolderPrecedence) {
   EXPECT_TRUE(fs::is_directory(data));
 }
 
+// Installed with the system's programs, even where root may write, the
+// program keeps its files in the user's data folder, never beside the
+// system's programs; run from anywhere else it keeps them beside itself.
+TEST_F(EnvironmentTest, TheSystemsProgramFoldersAreNeverTheProgramFolder) {
+  struct Case {
+    std::string folder;
+    bool system;
+  };
+  const std::vector<Case> cases = {
+      {"/usr/bin", true},
+      {"/usr/local/bin", true},
+      {"/usr", true},
+      {"/opt/drivemend/bin", true},
+      {"/bin", true},
+      {"/sbin", true},
+      {"/usrdata/drivemend", false},
+      {"/optical/stick", false},
+      {"/binaries", false},
+      {"/tmp/unpacked/usr/bin", false},
+      {"/media/user/STICK/drivemend", false},
+      {"/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.system, posix::isSystemProgramsFolder(c.folder)) << c.folder;
+
+  // The fault shows where /usr/bin can be written: as root, as the tests
+  // run in CI.
+  if (::access("/usr/bin", W_OK) != 0) return;
+  ::setenv("XDG_DATA_HOME", (m_temp.path() / "data").c_str(), 1);
+  PosixOptions options;
+  options.executableFolder = "/usr/bin";
+  EXPECT_EQ((m_temp.path() / "data/drivemend").string(), make(options)->platform().env.programFolder());
+  EXPECT_FALSE(fs::exists("/usr/bin/VS"));
+}
+
 // The message create gives for a platform, "" when it makes one.
 std::string createError(PosixOptions options) {
   options.driveTable = "";

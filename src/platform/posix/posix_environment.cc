@@ -177,11 +177,25 @@ std::string makePrivateFolder(const std::string& path) {
   return {};
 }
 
+bool isSystemProgramsFolder(const std::string& folder) {
+  for (const std::string_view prefix : {"/usr", "/opt", "/bin", "/sbin"}) {
+    if (folder.compare(0, prefix.size(), prefix) == 0 && (folder.size() == prefix.size() || folder[prefix.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder) {
   if (!home.empty()) return trusted(checked(withoutTrailingSlash(home)));
   const std::string fromEnvironment = environmentValue("DRIVEMEND_HOME");
   if (!fromEnvironment.empty()) return trusted(checked(withoutTrailingSlash(fromEnvironment)));
-  if (!executableFolder.empty() && ::access(executableFolder.c_str(), W_OK) == 0) {
+  // Installed with the system's programs (the Debian package puts it in
+  // /usr/bin), it keeps its files with the user: root may write there, but
+  // a virus list, a journal and a quarantine do not belong among the
+  // system's programs.
+  if (!executableFolder.empty() && !isSystemProgramsFolder(executableFolder) &&
+      ::access(executableFolder.c_str(), W_OK) == 0) {
     return trusted(checked(withoutTrailingSlash(executableFolder)));
   }
   const std::string data = userDataFolder(environmentValue("XDG_DATA_HOME"), environmentValue("HOME"), accountHome());

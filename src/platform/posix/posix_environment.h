@@ -38,12 +38,16 @@ struct ProgramFolderChoice {
 };
 
 // Where the program keeps its files: home when given, else DRIVEMEND_HOME,
-// else the executable's folder when it can be written, else the user's data
+// else the executable's folder when it can be written and is not one of the
+// system's program folders (isSystemProgramsFolder), else the user's data
 // folder for drivemend (made when missing, for the user alone). The folder
 // must be an absolute path without "\" (the program appends its own names
 // after one), "." or "..", and not the root folder; and it must pass
 // trustProblem, whichever way it was chosen.
 ProgramFolderChoice chooseProgramFolder(const std::string& home, const std::string& executableFolder);
+// Whether a folder is where the system keeps installed programs: /usr,
+// /opt and all below them, /bin and /sbin.
+bool isSystemProgramsFolder(const std::string& folder);
 // Why the program folder cannot be trusted, "" when it can: the folder, its
 // "VS" folder, the list file and the settings file, those that exist, must
 // belong to the user (or root) and be writable by no one else, as ssh asks

@@ -14,6 +14,9 @@ QPixmap picture(const std::string& name);
 
 // The window icon: a yellow folder with a magnifying glass, 32 and 16 pixels.
 QIcon windowIcon();
+// The same folder and glass drawn at any size (the Linux package's menu
+// icons, up to 256 pixels).
+QPixmap windowIconAt(int size);
 // The renamed-folders window's own small icon.
 QIcon renamedFoldersIcon();
 
