@@ -81,7 +81,7 @@ void frmMain::Text1_Change() {
   // During a scan the rules act on the scanned drive alone: a path typed
   // into the field meanwhile may name any other drive of the machine (on
   // Windows its system drive is one), and nothing there is the scan's.
-  if (!onScannedDrive(item)) return;
+  if (!onSelectedDrive(item)) return;
 
   FileSystem& fs = m_platform.fs;
   const CodePage& cp = m_platform.env.codePage();
@@ -203,7 +203,7 @@ void frmMain::Label16_Change() {
   // Only a folder whose name Windows cannot reach is moved. Anything else
   // handed over (a file the lookup no longer sees, a folder that is gone)
   // stays where it is, and no row names it.
-  if (!onScannedDrive(item) || !needsNewName(lastName(item), env.codePage())) return;
+  if (!onSelectedDrive(item) || !needsNewName(lastName(item), env.codePage())) return;
   if (!isFolderOf(item, folderHolding(item))) return;
   Form3& renamed = form3();
   // A new name that is taken already is never used: two folders repaired
@@ -236,7 +236,7 @@ void frmMain::Label16_Change() {
   Label14.setCaption(numberText(readNumber(Label14.caption()) + 1, env.decimalSeparator()));
 }
 
-bool frmMain::onScannedDrive(const std::string& path) const {
+bool frmMain::onSelectedDrive(const std::string& path) const {
   if (!onDrive(path)) return false;
   const std::string drive = Drive1.drive();
   return !drive.empty() && std::toupper(static_cast<unsigned char>(path[0])) ==
@@ -259,8 +259,11 @@ void frmMain::Command2_Click() {
   FileSystem& fs = m_platform.fs;
   const CodePage& cp = m_platform.env.codePage();
   // The first failing step abandons the rest and lists the item instead.
+  // The item is the one the browser showed, on the selected drive: a path
+  // typed into the field that names another drive (on Windows, its system
+  // drive) is listed, never changed.
   auto fix = [&]() -> bool {
-    if (!onDrive(item)) return false;
+    if (!onSelectedDrive(item)) return false;
     if (!fs.setAttributes(item, static_cast<std::uint32_t>(AttributeMask()))) return false;
     if (Check5.ticked()) {
       const std::string ext = cp.upper(rightChars(fs.findFirst(item, lookup::Normal), 3));

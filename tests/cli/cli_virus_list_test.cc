@@ -214,9 +214,12 @@ TEST(AccessCodeCommandTest, StoresTheCodeHashedAndNeverShowsIt) {
   EXPECT_EQ(std::string::npos, run.out.find("479"));
   EXPECT_EQ(std::string::npos, run.err.find("479"));
 
-  std::ifstream in(home.path() / "drivemend.conf", std::ios::binary);
   std::ostringstream settings;
-  settings << in.rdbuf();
+  {
+    // Closed before the code is set again: Windows replaces no open file.
+    std::ifstream in(home.path() / "drivemend.conf", std::ios::binary);
+    settings << in.rdbuf();
+  }
   EXPECT_FALSE(settings.str().empty());
   EXPECT_EQ(std::string::npos, settings.str().find("479"));
 

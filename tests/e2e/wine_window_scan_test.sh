@@ -110,8 +110,18 @@ app_started=1
 
 wait_until 60 "main window" window_titled "$main_title"
 main=$found
-wait_until 10 "main window of $((window_tw / 15))x$((window_th / 15)) pixels centred on the screen" \
-  geometry_settled "$main"
+# Wine centres the window on the screen of the display its shared
+# wineserver started with, which need not be this one: the window must be
+# at its normal size and wholly on this screen, wherever it stands.
+geometry_on_screen() {
+  unset WIDTH HEIGHT X Y
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  win_w=${WIDTH:-0} win_h=${HEIGHT:-0} win_x=${X:--1} win_y=${Y:--1}
+  ((win_w == window_tw / 15 && win_h == window_th / 15)) || return 1
+  ((win_x >= 0 && win_y >= 0 && win_x + win_w <= screen_w && win_y + win_h <= screen_h))
+}
+wait_until 10 "main window of $((window_tw / 15))x$((window_th / 15)) pixels wholly on the screen" \
+  geometry_on_screen "$main"
 echo "main window $main: ${win_w}x${win_h} at $win_x,$win_y"
 
 # --- Choosing E: ----------------------------------------------------------

@@ -106,10 +106,11 @@ void TestMachine::mapDrives() {
 #ifdef _WIN32
   m_letters.clear();
   for (const DriveSpec& d : m_drives) {
-    const WineDrive::Type type = !d.ready              ? WineDrive::Type::NotReady
-                                 : d.type == "fixed"   ? WineDrive::Type::Fixed
-                                 : d.type == "cdrom"   ? WineDrive::Type::CdRom
-                                                       : WineDrive::Type::Removable;
+    // A drive that is not ready keeps its type (a CD drive with no disc):
+    // its folder is missing.
+    const WineDrive::Type type = d.type == "fixed"   ? WineDrive::Type::Fixed
+                                 : d.type == "cdrom" ? WineDrive::Type::CdRom
+                                                     : WineDrive::Type::Removable;
     const std::string unix = WineDrive::unixPath(folder(d.letter).string());
     m_letters.push_back(std::make_unique<WineDrive>(d.letter, d.ready ? unix : unix + "-not-there", type));
   }

@@ -68,11 +68,28 @@ bool underWine() {
   return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
+namespace {
+
+// C: holds the prefix's Windows (Wine loads its system files from there)
+// and Z: is its view of the Unix tree. Mapped elsewhere, or removed after a
+// test, they would leave the prefix unable to start any program.
+std::string wineOwn(char letter) {
+  const char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  if (upper == 'C' || upper == 'Z') return std::string(1, upper) + ": is one of Wine's own drives; no test maps it";
+  return {};
+}
+
+}  // namespace
+
 std::string WineDrive::define(char letter, const std::string& unixFolder, Type type) {
+  if (std::string own = wineOwn(letter); !own.empty()) return own;
   return request(letter, unixFolder, driveTypeOf(type));
 }
 
-std::string WineDrive::remove(char letter) { return request(letter, "", DRIVE_NO_ROOT_DIR); }
+std::string WineDrive::remove(char letter) {
+  if (std::string own = wineOwn(letter); !own.empty()) return own;
+  return request(letter, "", DRIVE_NO_ROOT_DIR);
+}
 
 std::string WineDrive::unixPath(const std::string& windowsPath) {
   using UnixName = char*(CDECL*)(LPCWSTR);

@@ -21,7 +21,8 @@ class WineDrive {
 
   // Maps a new temporary folder as the letter; throws when Wine refuses.
   // NotReady: a removable drive whose folder is not there (an empty card
-  // reader). A letter in use is replaced for the test's time.
+  // reader). A letter in use is replaced for the test's time, but for C:
+  // and Z:, Wine's own, which are refused.
   WineDrive(char letter, Type type);
   // Maps a Unix folder that the caller keeps (a NotReady drive's need not
   // exist).

@@ -97,6 +97,31 @@ TEST(OneFileTest, APathOffEveryDriveIsNeverTouched) {
   }
 }
 
+// The browser shows the selected drive only; a path of another drive typed
+// into the field (on Windows the system drive is one) is listed, not fixed.
+TEST(OneFileTest, APathOnAnotherDriveIsListedNotFixed) {
+  Window w({DriveSpec{'E'}, DriveSpec{'F', "fixed"}});
+  w.machine.file('E', "x.lnk", "L", attr::Hidden);
+  w.machine.file('F', "Users/me/old.lnk", "L", attr::Hidden | attr::System);
+  frmMain& f = w.load();
+  ASSERT_EQ("e:", f.Drive1.drive());
+  for (const std::string& typed : {std::string("F:\\Users\\me\\old.lnk"), std::string("f:\\Users\\me\\old.lnk")}) {
+    SCOPED_TRACE(typed);
+    f.Text1.setText(typed);
+    std::vector<std::string> listed;
+    w.host.modalScripts["Form3"] = [&](ui::Form& form) { listed = static_cast<ui::Form3&>(form).List1.items(); };
+    f.Command2.click();
+    EXPECT_EQ(std::vector<std::string>{typed}, listed);
+    ASSERT_TRUE(w.machine.exists('F', "Users/me/old.lnk"));
+    EXPECT_EQ(attr::Hidden | attr::System, w.machine.attributes('F', "Users/me/old.lnk") & ~attr::Archive);
+  }
+  // The selected drive's own item is still fixed.
+  f.Text1.setText("E:\\x.lnk");
+  f.Command2.click();
+  EXPECT_EQ("P", f.Label7.caption());
+  EXPECT_FALSE(w.machine.exists('E', "x.lnk"));
+}
+
 TEST(OneFileTest, AFailureDuringAScanThatEndsMeanwhileShowsTheWindowOnce) {
   Window w;
   w.machine.file('E', "A/x.lnk");

@@ -219,7 +219,7 @@ class frmMain : public Form {
   void placeControls();
   void endProgram();
   // Whether a path lies on the drive the drive list has selected.
-  bool onScannedDrive(const std::string& path) const;
+  bool onSelectedDrive(const std::string& path) const;
   void reselectDriveRow();
   void rebuildDrivePanel(bool emptySizes);
   void restoreDriveSelection(int previous);
