@@ -3,6 +3,9 @@
 
 #include "demo_items.h"
 
+#include <cstdint>
+#include <string>
+
 #include "drivemend/demo/demo_drive.h"
 
 namespace drivemend::demo {
@@ -13,11 +16,64 @@ constexpr std::uint32_t kHidden = attr::Hidden;
 constexpr std::uint32_t kHiddenSystem = attr::Hidden | attr::System;
 constexpr std::uint32_t kLocked = attr::ReadOnly | attr::Hidden | attr::System;
 
-// Enough of a shell link's header for a file manager to call it one; the
-// target is what such malware points its shortcuts at.
+void putU16(std::string& bytes, std::uint16_t value) {
+  bytes += static_cast<char>(value & 0xFF);
+  bytes += static_cast<char>(value >> 8);
+}
+
+void putU32(std::string& bytes, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// A counted string of the shortcut's StringData, in UTF-16 (ASCII here).
+void putString(std::string& bytes, const std::string& text) {
+  putU16(bytes, static_cast<std::uint16_t>(text.size()));
+  for (char c : text) putU16(bytes, static_cast<unsigned char>(c));
+}
+
+// The shortcut such malware leaves in a hidden folder's place, as Windows
+// writes it: the system's command interpreter, started minimised, runs the
+// worm and then opens the folder, so that the user sees what they expected.
 std::string shortcutBytes(const std::string& folder) {
-  std::string bytes("\x4C\x00\x00\x00\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 20);
-  bytes += "..\\WINDOWS\\system32\\cmd.exe /c start setup.pif & start explorer " + folder;
+  const std::string target = "C:\\WINDOWS\\system32\\cmd.exe";
+  std::string bytes;
+  putU32(bytes, 0x4C);  // HeaderSize
+  bytes += std::string("\x01\x14\x02\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
+  // HasLinkInfo, HasWorkingDir, HasArguments, IsUnicode.
+  putU32(bytes, 0x02 | 0x10 | 0x20 | 0x80);
+  putU32(bytes, 0x20);                        // FileAttributes: archive
+  bytes += std::string(24, '\0');             // creation, access and write times
+  putU32(bytes, 0);                           // FileSize
+  putU32(bytes, 0);                           // IconIndex
+  putU32(bytes, 7);                           // ShowCommand: minimised, not active
+  bytes += std::string(2 + 2 + 4 + 4, '\0');  // HotKey and the reserved fields
+
+  // LinkInfo with a VolumeID of a fixed drive and the local base path.
+  std::string volume;
+  putU32(volume, 0x11);        // VolumeIDSize
+  putU32(volume, 3);           // DriveType: fixed
+  putU32(volume, 0x1C2B3A49);  // DriveSerialNumber
+  putU32(volume, 0x10);        // VolumeLabelOffset
+  volume += '\0';              // no label
+  const std::uint32_t header = 0x1C;
+  const std::uint32_t volumeAt = header;
+  const std::uint32_t baseAt = volumeAt + static_cast<std::uint32_t>(volume.size());
+  const std::uint32_t suffixAt = baseAt + static_cast<std::uint32_t>(target.size()) + 1;
+  const std::uint32_t size = suffixAt + 1;
+  putU32(bytes, size);
+  putU32(bytes, header);
+  putU32(bytes, 1);  // VolumeIDAndLocalBasePath
+  putU32(bytes, volumeAt);
+  putU32(bytes, baseAt);
+  putU32(bytes, 0);  // no network path
+  putU32(bytes, suffixAt);
+  bytes += volume;
+  bytes += target + '\0';
+  bytes += '\0';  // an empty CommonPathSuffix
+
+  putString(bytes, "%~dp0");  // WORKING_DIR: the stick
+  putString(bytes, "/c start setup.pif & start explorer " + folder);
+  putU32(bytes, 0);  // TerminalBlock
   return bytes;
 }
 

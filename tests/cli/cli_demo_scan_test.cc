@@ -134,6 +134,11 @@ TEST_F(DemoScanTest, ScanRepairsTheDemoDrive) {
   for (std::size_t i = 4; i < lines.size(); ++i) {
     if (lines[i].rfind("shortcut: ", 0) == 0) {
       ++shortcuts;
+      // The demo's shortcuts are whole, as the malware's are: read, not
+      // reported unreadable.
+      EXPECT_NE(std::string::npos, lines[i].find(".lnk -> C:\\WINDOWS\\system32\\cmd.exe /c start setup.pif & "
+                                                 "start explorer "))
+          << lines[i];
       continue;
     }
     ASSERT_EQ(0u, shortcuts) << "a row after the shortcuts: " << lines[i];
