@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
 #include "win32_code_page.h"
@@ -52,6 +54,55 @@ TEST(Win32EnvironmentTest, TheFactoryRefusesWhatOnlyLinuxHas) {
   ASSERT_TRUE(host) << error;
   EXPECT_EQ("windows-1256", host->platform().env.codePage().name());
   EXPECT_NE("", host->setDriveTable("E=/tmp,removable"));
+}
+
+// Lets everyone change the entry, as a disk shared by several users may
+// (under Wine the rights become the Unix mode: 0777 here).
+void letEveryoneChange(const std::filesystem::path& path) {
+  EXPLICIT_ACCESSW access{};
+  access.grfAccessPermissions = GENERIC_ALL;
+  access.grfAccessMode = SET_ACCESS;
+  access.grfInheritance = NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+  wchar_t everyone[] = L"Everyone";
+  access.Trustee.ptstrName = everyone;
+  PACL acl = nullptr;
+  ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), ::SetEntriesInAclW(1, &access, nullptr, &acl));
+  std::wstring name = path.wstring();
+  ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS), ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                                                       DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                                                       acl, nullptr));
+  ::LocalFree(acl);
+}
+
+// Another account that may change the program folder or its files could
+// plant a list that makes a scan delete the user's documents.
+TEST(Win32EnvironmentTest, AProgramFolderOthersMayChangeIsRefused) {
+  struct Case {
+    const char* what;
+    std::string opened;  // "" for the folder itself
+    std::string named;   // the message names it
+  };
+  const Case cases[] = {
+      {"the folder", "", "the program folder"},
+      {"the list folder", "VS", "the virus list folder"},
+      {"the list file", "VS/VS.exe", "the virus list file"},
+      {"the settings file", "drivemend.conf", "the settings file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir home;
+    home.write("VS/VS.exe", "File Name: a.exe\r\nFile Size: 1\r\n");
+    home.write("drivemend.conf", "code=x\n");
+    PlatformOptions options;
+    options.home = home.path().string();
+    std::string error;
+    ASSERT_TRUE(makePlatform(options, &error)) << "the user's own folder: " << error;
+    letEveryoneChange(c.opened.empty() ? home.path() : home.path() / c.opened);
+    EXPECT_FALSE(makePlatform(options, &error));
+    EXPECT_NE(std::string::npos, error.find(c.named)) << error;
+    EXPECT_NE(std::string::npos, error.find("can be changed by")) << error;
+  }
 }
 
 struct FolderCase {

@@ -121,5 +121,36 @@ TEST(Win32PathRulesTest, ExtendedPathsTakeNamesAsTheyAre) {
   EXPECT_EQ(L"\\\\?\\C:\\x", extendedPath(L"\\\\?\\C:\\x"));
 }
 
+// Which entries of an access list let another account change the
+// program's files; reading, attributes and rights meant only for what is
+// made later do not.
+TEST(Win32PathRulesTest, OnlyAllowedRightsToChangeCount) {
+  constexpr std::uint8_t kAllowed = 0, kDenied = 1, kInherited = 0x10, kInheritOnly = 0x08, kObjectInherit = 0x01;
+  struct Case {
+    const char* what;
+    std::uint8_t type;
+    std::uint8_t flags;
+    std::uint32_t mask;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"full control", kAllowed, 0, 0x1F01FF, true},
+      {"modify (Wine's mode 0777 for everyone)", kAllowed, kInherited, 0x1301FF, true},
+      {"read and execute (mode 0755)", kAllowed, 0, 0x1200A9, false},
+      {"write data only", kAllowed, 0, 0x2, true},
+      {"append data / add a sub-folder", kAllowed, 0, 0x4, true},
+      {"delete a child", kAllowed, 0, 0x40, true},
+      {"delete", kAllowed, 0, 0x10000, true},
+      {"change the rights", kAllowed, 0, 0x40000, true},
+      {"take ownership", kAllowed, 0, 0x80000, true},
+      {"generic write", kAllowed, 0, 0x40000000, true},
+      {"generic all", kAllowed, 0, 0x10000000, true},
+      {"write attributes and extended attributes", kAllowed, 0, 0x110, false},
+      {"for what is made later only", kAllowed, kInheritOnly | kObjectInherit, 0x1F01FF, false},
+      {"a denial", kDenied, 0, 0x1F01FF, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.changes, aceAllowsChange(c.type, c.flags, c.mask)) << c.what;
+}
+
 }  // namespace
 }  // namespace drivemend::win32

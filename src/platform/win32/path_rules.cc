@@ -45,6 +45,15 @@ bool windowsName(std::string_view name) {
   return name.find_first_of("\\/:*?\"<>|") == std::string_view::npos && isValidUtf8(name);
 }
 
+bool aceAllowsChange(std::uint8_t aceType, std::uint8_t aceFlags, std::uint32_t mask) {
+  constexpr std::uint8_t kAccessAllowed = 0x0, kInheritOnly = 0x08;
+  // FILE_WRITE_DATA (FILE_ADD_FILE), FILE_APPEND_DATA (FILE_ADD_SUBDIRECTORY),
+  // FILE_DELETE_CHILD, DELETE, WRITE_DAC, WRITE_OWNER, GENERIC_ALL,
+  // GENERIC_WRITE.
+  constexpr std::uint32_t kChange = 0x2 | 0x4 | 0x40 | 0x10000 | 0x40000 | 0x80000 | 0x10000000 | 0x40000000;
+  return aceType == kAccessAllowed && !(aceFlags & kInheritOnly) && (mask & kChange) != 0;
+}
+
 Result<PathParts> splitPath(std::string_view path, std::string_view programFolder) {
   if (path.empty() || path.find('\0') != std::string_view::npos || !isValidUtf8(path)) return ErrorCode::BadFileName;
   PathParts parts;

@@ -25,6 +25,13 @@ inline constexpr std::uint32_t kAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;
 inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFFu;
 
+// Whether an entry of an access list lets its account change what it
+// guards: an allowing entry that applies to the object itself (not only to
+// what is made inside it later) with a right to write, to add or delete
+// entries, or to change the rights or the owner. Reading, and the
+// attribute and extended-attribute rights, change no content.
+bool aceAllowsChange(std::uint8_t aceType, std::uint8_t aceFlags, std::uint32_t mask);
+
 // The kind of an entry from its own attributes (never a link's target's).
 EntryInfo::Kind kindOf(std::uint32_t attributes);
 // Whether a path may go on through the entry: a folder that is no link.

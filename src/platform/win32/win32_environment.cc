@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <vector>
+
 #include "path_rules.h"
 #include "wide_text.h"
 
@@ -51,12 +56,94 @@ bool isLink(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// The user the program runs as; empty when the system will not say.
+std::vector<BYTE> userSid() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<BYTE> buffer(size);
+  const bool got = size && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+  ::CloseHandle(token);
+  if (!got) return {};
+  const PSID sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+  std::vector<BYTE> copy(::GetLengthSid(sid));
+  ::CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid);
+  return copy;
+}
+
+std::string sidText(PSID sid) {
+  LPWSTR text = nullptr;
+  if (!::ConvertSidToStringSidW(sid, &text)) return "an unknown account";
+  std::string result = utf8(text);
+  ::LocalFree(text);
+  return result;
+}
+
+// The accounts that may change the program's files besides the user: the
+// system, the administrators, the owner of whatever is made, and Windows'
+// installer, all of which could change anything of the user's anyway.
+bool trustedAccount(PSID sid, const std::vector<BYTE>& user) {
+  if (!user.empty() && ::EqualSid(sid, const_cast<BYTE*>(user.data()))) return true;
+  for (WELL_KNOWN_SID_TYPE known : {WinLocalSystemSid, WinBuiltinAdministratorsSid, WinCreatorOwnerSid})
+    if (::IsWellKnownSid(sid, known)) return true;
+  return sidText(sid) == "S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+}
+
+std::string accountName(PSID sid) {
+  wchar_t name[256], domain[256];
+  DWORD nameSize = 256, domainSize = 256;
+  SID_NAME_USE use;
+  if (!::LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) return sidText(sid);
+  return domainSize ? utf8(domain) + "\\" + utf8(name) : utf8(name);
+}
+
+// Another account that may change the entry, "" when none may. Where the
+// file system keeps no access rights (a FAT or exFAT stick) there is no
+// one to ask: whoever holds the stick may change anything on it.
+std::string otherWriter(const std::wstring& path) {
+  wchar_t volume[MAX_PATH + 1];
+  DWORD flags = 0;
+  if (::GetVolumePathNameW(path.c_str(), volume, MAX_PATH + 1) &&
+      ::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+      !(flags & FILE_PERSISTENT_ACLS)) {
+    return {};
+  }
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    return {};
+  }
+  std::string other;
+  if (!dacl) {
+    other = "everyone";  // no access list at all: no one is kept out
+  } else {
+    const std::vector<BYTE> user = userSid();
+    for (DWORD i = 0; i < dacl->AceCount && other.empty(); ++i) {
+      ACE_HEADER* header = nullptr;
+      if (!::GetAce(dacl, i, reinterpret_cast<void**>(&header))) continue;
+      if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+      auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+      if (!aceAllowsChange(header->AceType, header->AceFlags, allowed->Mask)) continue;
+      const PSID sid = &allowed->SidStart;
+      if (!trustedAccount(sid, user)) other = accountName(sid);
+    }
+  }
+  ::LocalFree(descriptor);
+  return other;
+}
+
 // Why the folder cannot be trusted, "" when it can. Anyone who could swap
-// one of these for a link could hand the program a list that makes a scan
-// delete the user's documents.
-std::string linkProblem(const std::string& folder) {
+// one of these for a link, or write them, could hand the program a list
+// that makes a scan delete the user's documents.
+std::string trustProblem(const std::string& folder) {
   const std::wstring base = wide(folder);
   if (isLink(base)) return "the program folder '" + folder + "' is a link";
+  if (const std::string other = otherWriter(base); !other.empty()) {
+    return "the program folder '" + folder + "' can be changed by " + other +
+           "; drivemend keeps its files only where no one else can change them";
+  }
   struct Entry {
     const char* what;
     const wchar_t* relative;
@@ -68,6 +155,10 @@ std::string linkProblem(const std::string& folder) {
       return std::string("the ") + entry.what + " '" + folder + entry.shown +
              "' is a link; drivemend uses only a program folder and files that are what they say";
     }
+    if (const std::string other = otherWriter(base + entry.relative); !other.empty()) {
+      return std::string("the ") + entry.what + " '" + folder + entry.shown + "' can be changed by " + other +
+             "; drivemend keeps its files only where no one else can change them";
+    }
   }
   return {};
 }
@@ -75,7 +166,7 @@ std::string linkProblem(const std::string& folder) {
 ProgramFolderChoice checked(const std::string& given) {
   ProgramFolderChoice choice;
   choice.folder = programFolderPath(given, choice.error);
-  if (choice.error.empty()) choice.error = linkProblem(choice.folder);
+  if (choice.error.empty()) choice.error = trustProblem(choice.folder);
   return choice;
 }
 
@@ -126,8 +217,14 @@ ProgramFolderChoice chooseProgramFolder(const std::string& home) {
   if (!home.empty()) return checked(home);
   const std::wstring fromEnvironment = environmentValue(L"DRIVEMEND_HOME");
   if (!fromEnvironment.empty()) return checked(utf8(fromEnvironment));
+  // The executable's folder is only taken when it can be trusted: on a
+  // disk others may write to (a shared NTFS disk), the user's own folder
+  // below does instead, rather than the program refusing to start.
   const std::wstring executable = executableFolder();
-  if (!executable.empty() && canMakeFiles(executable)) return checked(utf8(executable));
+  if (!executable.empty() && canMakeFiles(executable)) {
+    ProgramFolderChoice own = checked(utf8(executable));
+    if (own.error.empty()) return own;
+  }
   const std::wstring data = environmentValue(L"LOCALAPPDATA");
   if (data.empty()) {
     return {{}, "no folder for the program's files: LOCALAPPDATA is not set and the program's own folder cannot "
@@ -135,7 +232,7 @@ ProgramFolderChoice chooseProgramFolder(const std::string& home) {
   }
   ProgramFolderChoice choice = checked(utf8(data) + "\\drivemend");
   if (choice.error.empty()) ::CreateDirectoryW(wide(choice.folder).c_str(), nullptr);
-  if (choice.error.empty()) choice.error = linkProblem(choice.folder);
+  if (choice.error.empty()) choice.error = trustProblem(choice.folder);
   return choice;
 }
 

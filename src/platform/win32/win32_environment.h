@@ -42,7 +42,10 @@ struct ProgramFolderChoice {
 // else the executable's folder when files can be made there, else
 // %LOCALAPPDATA%\drivemend (made when missing). The folder must be a full
 // path (a drive's or a share's), not a drive's root, and neither it nor
-// the list folder, the list file or the settings file in it may be a link.
+// the list folder, the list file or the settings file in it may be a link
+// or, where the file system keeps access rights, changeable by an account
+// other than the user, the system or the administrators (the executable's
+// folder is then passed over for %LOCALAPPDATA%\drivemend).
 ProgramFolderChoice chooseProgramFolder(const std::string& home);
 // The folder as the program names it: the extended path of a full path
 // ("C:\Tools" gives "\\?\C:\Tools"); "" with the reason in error for a path
