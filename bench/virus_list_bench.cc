@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "drivemend/core/prefix_index.h"
 #include "drivemend/core/virus_list.h"
 #include "drivemend/core/virus_list_sort.h"
 
@@ -82,8 +83,31 @@ void BM_SortVirusList(benchmark::State& state) {
   }
 }
 
+// The index a scan builds once over the list's names, and searches once
+// per file (names that are on the list and names that are not).
+void BM_BuildPrefixIndex(benchmark::State& state) {
+  const AsciiCodePage codePage;
+  const drivemend::VirusList list = sampleList(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drivemend::PrefixIndex(list.names(), codePage));
+  }
+}
+
+void BM_FindInPrefixIndex(benchmark::State& state) {
+  const AsciiCodePage codePage;
+  const drivemend::VirusList list = sampleList(static_cast<int>(state.range(0)));
+  const drivemend::PrefixIndex index(list.names(), codePage);
+  const std::string names[] = {"photo 12.jpg", "report.doc", list.name(list.size() / 2), "autorun.inf", "a"};
+  for (auto _ : state) {
+    for (const std::string& name : names) benchmark::DoNotOptimize(index.find(name));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 5);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ParseVirusList)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FormatVirusList)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPrefixIndex)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindInPrefixIndex)->Arg(1)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortVirusList)->Arg(1000)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);

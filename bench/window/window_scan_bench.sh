@@ -9,8 +9,9 @@
 # completion message; the window's CPU time from the press to the message
 # is its scan. Then the virus list editor is opened with its access code.
 # The command line's scan of the same drive is measured first, by
-# drivemend_scan_bench itself (--cli, as many runs). Printed:
-# the medians of the CPU times and their ratio, and the peak resident sizes
+# drivemend_scan_bench itself (--cli, as many runs), without and with its
+# journal (the window always keeps one). Printed: the medians of the CPU
+# times and their ratios, and the peak resident sizes
 # (the window idle after its start, after its scan, after the editor
 # opened; the command line's scan).
 set -uo pipefail
@@ -163,6 +164,13 @@ row=$("$maker" --cli "$cli" --runs "$runs" --only "scan 100x100 vs floor" | tail
 read -r -a fields <<<"$row"
 c=${fields[4]}
 cli_peak_mib=${fields[-2]}
+# The window journals every scan and keeps what it deletes; the command
+# line's scan with its journal is the same work ("scan 100x100 journaled
+# vs not  0.345 s  0.252 s  1.369x  peak 6.5 MiB").
+row=$("$maker" --cli "$cli" --runs "$runs" --only "scan 100x100 journaled vs not" | tail -1) ||
+  die "the scan benchmark failed"
+read -r -a fields <<<"$row"
+cj=${fields[5]}
 
 hz=$(getconf CLK_TCK)
 window_cpu=() idle_peak=() scan_peak=() editor_peak=()
@@ -212,6 +220,8 @@ mib() { awk -v k="$(median "$@")" 'BEGIN {printf "%.1f MiB", k / 1024}'; }
 printf '%-40s %s\n' "window scan of 100x100 (CPU, median)" "$w s"
 printf '%-40s %s\n' "drivemend-cli scan of 100x100" "$c s"
 printf '%-40s %s\n' "ratio" "$(awk -v w="$w" -v c="$c" 'BEGIN {printf "%.2fx", w / c}')"
+printf '%-40s %s\n' "drivemend-cli scan, journaled" "$cj s"
+printf '%-40s %s\n' "ratio to the journaled scan" "$(awk -v w="$w" -v c="$cj" 'BEGIN {printf "%.2fx", w / c}')"
 printf '%-40s %s\n' "peak: command line scan" "$cli_peak_mib MiB"
 printf '%-40s %s\n' "peak: window idle" "$(mib "${idle_peak[@]}")"
 printf '%-40s %s\n' "peak: window after its scan" "$(mib "${scan_peak[@]}")"

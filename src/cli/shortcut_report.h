@@ -20,6 +20,7 @@ class UnrecordedRun final : public safety::ChangeSink {
         m_platform{m_journaling, platform.volumes, platform.shell, platform.env} {}
   Platform platform() { return m_platform; }
   void record(const safety::Change&) override {}
+  bool recording() const override { return false; }
   const std::vector<safety::DeletedShortcut>& shortcuts() const { return m_journaling.deletedShortcuts(); }
 
  private:

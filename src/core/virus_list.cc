@@ -1,5 +1,6 @@
 #include "drivemend/core/virus_list.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace drivemend {
@@ -19,6 +20,12 @@ const std::string& VirusList::name(int index) const {
 
 const std::string& VirusList::sizeText(int index) const {
   return valid(index) ? m_sizes[static_cast<std::size_t>(index)] : emptyText();
+}
+
+void VirusList::reserve(int entries) {
+  const auto count = static_cast<std::size_t>(std::clamp(entries, 0, kMaxEntries));
+  m_names.reserve(count);
+  m_sizes.reserve(count);
 }
 
 bool VirusList::append(std::string entryName, std::string entrySize) {
@@ -44,6 +51,12 @@ void VirusList::set(int index, std::string entryName, std::string entrySize) {
   if (!valid(index)) return;
   m_names[static_cast<std::size_t>(index)] = std::move(entryName);
   m_sizes[static_cast<std::size_t>(index)] = std::move(entrySize);
+}
+
+void VirusList::moveColumns(std::vector<std::string>& names, std::vector<std::string>& sizes) && {
+  names = std::move(m_names);
+  sizes = std::move(m_sizes);
+  clear();
 }
 
 void VirusList::clear() {

@@ -4,6 +4,7 @@
 // users have carried from machine to machine for years were written and
 // hand-edited against them, and must load into the very same entries.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,10 @@ void takeValue(std::string_view line, const CodePage& codePage, std::string& fie
 VirusListFile parseVirusListFile(std::string_view bytes, const CodePage& codePage) {
   VirusListFile file;
   VirusList& list = file.list;
+  // Two lines an entry: the columns are sized once rather than grown
+  // entry by entry (a full list is 32,767 of them).
+  const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  list.reserve(static_cast<int>(std::min<std::size_t>(lines / 2 + 1, VirusList::kMaxEntries)));
   LineReader reader(bytes);
   std::string_view first;
   std::string_view second;
@@ -110,10 +115,13 @@ std::string formatVirusList(const VirusList& list, const CodePage& codePage) {
 
 std::string virusListPath(const Environment& env) { return env.programFolder() + "\\VS\\VS.exe"; }
 
+std::string readVirusListBytes(FileSystem& fs, const Environment& env) {
+  Result<std::string> bytes = fs.readFile(virusListPath(env));
+  return bytes.isOk() ? std::move(bytes.value()) : std::string();
+}
+
 VirusList LoadVirusList(FileSystem& fs, const Environment& env) {
-  const Result<std::string> bytes = fs.readFile(virusListPath(env));
-  return parseVirusList(bytes.isOk() ? std::string_view(bytes.value()) : std::string_view(),
-                        env.codePage());
+  return parseVirusList(readVirusListBytes(fs, env), env.codePage());
 }
 
 }  // namespace drivemend

@@ -53,12 +53,16 @@ bool isBlankLookingName(std::string_view name) {
 std::vector<std::string> blankHiddenRootFolders(FileSystem& fs, char letter) {
   std::vector<std::string> out;
   const std::string root = std::string(1, letter) + ":";
-  Result<std::vector<NamedEntry>> entries = fs.listEntries(root + "\\");
-  if (!entries) return out;
-  for (const NamedEntry& e : *entries) {
-    if (e.info.kind == EntryInfo::Kind::Folder && (e.info.attributes & attr::Hidden) && isBlankLookingName(e.name)) {
-      out.push_back(root + "\\" + e.name);
-    }
+  // The root holds the malware's thousands of shortcuts beside a few
+  // folders: only a folder of a blank-looking name is looked at further.
+  Result<std::vector<std::string>> folders = fs.subFolders(root + "\\");
+  if (!folders) return out;
+  for (const std::string& found : *folders) {
+    const std::string name = found.substr(found.find('\\') + 1);
+    if (!isBlankLookingName(name)) continue;
+    const std::string path = root + "\\" + name;
+    const Result<EntryInfo> info = fs.entryInfo(path);
+    if (info && info->kind == EntryInfo::Kind::Folder && (info->attributes & attr::Hidden)) out.push_back(path);
   }
   return out;
 }

@@ -36,6 +36,14 @@ void JournalingFileSystem::noteFolderOf(const std::string& path) {
 
 Status JournalingFileSystem::deleteFile(const std::string& path) {
   if (!isDrivePath(path)) return m_real.deleteFile(path);
+  if (!m_sink.recording()) {
+    // Only what the shortcut said is kept.
+    std::optional<ShortcutNote> note;
+    if (m_codePage && isShortcutName(path)) note = readShortcutNote(m_real, path, *m_codePage);
+    const Status done = m_real.deleteFile(path);
+    if (done && note) m_shortcuts.push_back({path, std::move(*note)});
+    return done;
+  }
   noteFolderOf(path);
   Change change;
   change.kind = ChangeKind::Delete;
@@ -59,6 +67,7 @@ Status JournalingFileSystem::deleteFile(const std::string& path) {
 }
 
 Status JournalingFileSystem::createFolder(const std::string& path) {
+  if (!m_sink.recording()) return m_real.createFolder(path);
   if (isDrivePath(path)) noteFolderOf(path);
   const Status done = m_real.createFolder(path);
   if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}, {}});
@@ -66,6 +75,7 @@ Status JournalingFileSystem::createFolder(const std::string& path) {
 }
 
 Status JournalingFileSystem::makeFolder(const std::string& path) {
+  if (!m_sink.recording()) return m_real.makeFolder(path);
   if (isDrivePath(path)) noteFolderOf(path);
   const Status done = m_real.makeFolder(path);
   if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}, {}});
@@ -73,6 +83,7 @@ Status JournalingFileSystem::makeFolder(const std::string& path) {
 }
 
 Status JournalingFileSystem::removeFolder(const std::string& path) {
+  if (!m_sink.recording()) return m_real.removeFolder(path);
   if (!isDrivePath(path)) return m_real.removeFolder(path);
   noteFolderOf(path);
   Change change;
@@ -91,7 +102,7 @@ Status JournalingFileSystem::removeFolder(const std::string& path) {
 }
 
 Status JournalingFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
-  if (!isDrivePath(path)) return m_real.setAttributes(path, attributes);
+  if (!isDrivePath(path) || !m_sink.recording()) return m_real.setAttributes(path, attributes);
   Result<std::uint32_t> was = m_real.getAttributes(path);
   const Status done = m_real.setAttributes(path, attributes);
   if (!done || !was) return done;
@@ -107,7 +118,7 @@ Status JournalingFileSystem::setAttributes(const std::string& path, std::uint32_
 
 Status JournalingFileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
                                           std::int64_t written, std::int64_t accessed) {
-  if (!isDrivePath(path)) return m_real.setEntryInfo(path, attributes, created, written, accessed);
+  if (!isDrivePath(path) || !m_sink.recording()) return m_real.setEntryInfo(path, attributes, created, written, accessed);
   Result<EntryInfo> was = m_real.entryInfo(path);
   const Status done = m_real.setEntryInfo(path, attributes, created, written, accessed);
   if (!done || !was) return done;
@@ -120,6 +131,7 @@ Status JournalingFileSystem::setEntryInfo(const std::string& path, std::uint32_t
 }
 
 Status JournalingFileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  if (!m_sink.recording()) return m_real.moveFolder(source, destination);
   if (isDrivePath(source)) {
     noteFolderOf(source);
     noteFolderOf(destination);
@@ -135,6 +147,7 @@ Status JournalingFileSystem::moveFolder(const std::string& source, const std::st
 }
 
 Status JournalingFileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  if (!m_sink.recording()) return m_real.moveEntry(source, destination);
   if (isDrivePath(source)) {
     noteFolderOf(source);
     noteFolderOf(destination);

@@ -248,6 +248,14 @@ VirusList frmMain::virusList() const {
   return list;
 }
 
+void frmMain::setVirusList(VirusList&& list) {
+  std::vector<std::string> names;
+  std::vector<std::string> sizes;
+  std::move(list).moveColumns(names, sizes);
+  List4.setItems(std::move(names));
+  List5.setItems(std::move(sizes));
+}
+
 void frmMain::setVirusList(const VirusList& list) {
   List4.setItems(list.names());
   List5.setItems(list.sizes());

@@ -14,8 +14,8 @@ void frmMain::Form_Load() {
   Image6.setWidth(8790);
   setWidth(kNormalWidth);
   Image5.setLeft(width() - Image5.width());
-  m_loadedVirusList = LoadVirusList(m_platform.fs, m_platform.env);
-  setVirusList(m_loadedVirusList);
+  m_loadedVirusBytes = readVirusListBytes(m_platform.fs, m_platform.env);
+  setVirusList(parseVirusList(m_loadedVirusBytes, m_platform.env.codePage()));
   setCaption(Label1.caption());
   Text2.setText("");
   for (const std::string& entry : Drive1.items()) Text2.setText(Text2.text() + entry);
@@ -64,7 +64,10 @@ void frmMain::Label17_Click() { setWindowState(WindowState::Minimized); }
 // ticked, then the program ends whatever the save did. A save that fails
 // leaves the file as it was.
 void frmMain::Label2_Click() {
-  if (Check7.value() == 0) (void)SaveVirusList(m_platform.fs, m_platform.env, m_loadedVirusList, virusList());
+  if (Check7.value() == 0) {
+    (void)SaveVirusList(m_platform.fs, m_platform.env, parseVirusList(m_loadedVirusBytes, m_platform.env.codePage()),
+                        virusList());
+  }
   endProgram();
 }
 

@@ -72,7 +72,7 @@ Status ListBox::swapItems(int a, int b) {
 }
 
 void ListBox::setItems(std::vector<std::string> items) {
-  for (auto& item : items) item = stored(item);
+  for (auto& item : items) store(item);
   m_items = std::move(items);
   m_index = -1;
   m_top = 0;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "posix_drive.h"
 
@@ -80,6 +81,43 @@ TEST(PosixEntryOperations, AFileIsDescribedReadAndPutBackWithItsAttributesAndTim
   EXPECT_EQ("the only copy", contentOf(drive.host("Docs/report.doc")));
   // The look-ups of the code-page family see it at once.
   EXPECT_EQ("report.doc", fs.findFirst("E:\\Docs\\*", lookup::Files));
+}
+
+// A file is read to its end whatever its length against the reads asked
+// for, and whatever another program did to it between the look that found
+// it and the reading.
+TEST(PosixEntryOperations, AFileIsReadWholeAsItIsWhenRead) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::function<void(const fs::path&)> meanwhile;  // after the open, before the first read
+    std::string want;
+  };
+  const std::string seven(7, 's');
+  const std::vector<Case> cases = {
+      {"empty", "", nullptr, ""},
+      {"shorter than a read", "abc", nullptr, "abc"},
+      {"exactly a read", seven, nullptr, seven},
+      {"a read and a byte", seven + "x", nullptr, seven + "x"},
+      {"several reads", std::string(50, 'm'), nullptr, std::string(50, 'm')},
+      {"grown after the look", "abc",
+       [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "defgh"; }, "abcdefgh"},
+      {"grown within the first read", "ab",
+       [](const fs::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "c"; }, "abc"},
+      {"shrunk after the look", seven + "x",
+       [](const fs::path& p) { fs::resize_file(p, 3); }, "sss"},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    drive.file("f.bin", c.content);
+    FileSystem& fs = drive.fs();
+    // Found first, as a scan finds a shortcut before reading it.
+    ASSERT_EQ(static_cast<std::int64_t>(c.content.size()), fs.fileLength("E:\\f.bin").valueOr(-1)) << c.what;
+    Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\\f.bin");
+    ASSERT_TRUE(reader) << c.what;
+    if (c.meanwhile) c.meanwhile(drive.host("f.bin"));
+    EXPECT_EQ(c.want, readAll(**reader)) << c.what;
+  }
 }
 
 TEST(PosixEntryOperations, NothingIsEverReplaced) {

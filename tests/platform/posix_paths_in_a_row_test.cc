@@ -146,6 +146,71 @@ TEST_F(PathsInARowTest, TheProgramsOwnChangesShowAtOnce) {
   EXPECT_EQ(ErrorCode::FileNotFound, files().getAttributes(file).code());
 }
 
+// A file the program has just deleted is asked about again at once (a scan
+// does it for every file it deletes): gone, unless another program has put
+// something back under its name since, in whatever spelling.
+TEST_F(PathsInARowTest, WhatTheProgramDeletedIsGoneUntilAnotherPutsItBack) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> change;  // on the folder's host folder, after the deletion
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"nothing put back", nullptr, "attributes error 53, length error 53, found \"\""},
+      {"a file of the same name", [](const fs::path& d) { std::ofstream(d / "gone.txt") << "back"; },
+       "attributes 0, length 4, found \"gone.txt\""},
+      {"a file of the name in another case", [](const fs::path& d) { std::ofstream(d / "GONE.TXT") << "again"; },
+       "attributes 0, length 5, found \"GONE.TXT\""},
+      {"a folder of the name", [](const fs::path& d) { fs::create_directory(d / "gone.txt"); },
+       "attributes 16, length error 53, found \"gone.txt\""},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    drive.file("A/gone.txt", "gone");
+    drive.file("A/kept.txt", "kept");
+    FileSystem& files = drive.fs();
+    const std::string path = "E:\\A\\gone.txt";
+    // Asked about in every way first, as the scan does before it deletes.
+    (void)answers(files, path);
+    ASSERT_TRUE(files.entryInfo(path)) << c.what;
+    ASSERT_TRUE(files.deleteFile(path)) << c.what;
+    EXPECT_EQ("attributes error 53, length error 53, found \"\"", answers(files, path)) << c.what;
+    if (c.change) c.change(drive.host("A"));
+    EXPECT_EQ(c.want, answers(files, path)) << c.what;
+    EXPECT_EQ(c.change != nullptr, files.entryInfo(path).isOk()) << c.what;
+    EXPECT_EQ(c.change != nullptr, files.entryInfo("E:\\A\\GONE.TXT").isOk()) << c.what;
+  }
+}
+
+// The code-page family and the Unicode one ask about the same entries in
+// turn: each sees at once what the other just changed, and tells what a
+// first look tells.
+TEST_F(PathsInARowTest, BothFamiliesSeeEachOthersChanges) {
+  const std::string file = "E:\\A\\B\\C\\file.txt";
+  const auto fresh = [&] {
+    FileSystem& other = m_fresh->platform().fs;
+    other.release();
+    return other.entryInfo(file);
+  };
+  ASSERT_TRUE(files().entryInfo(file));
+  ASSERT_TRUE(files().setAttributes(file, attr::ReadOnly | attr::System));
+  Result<EntryInfo> seen = files().entryInfo(file);
+  Result<EntryInfo> first = fresh();
+  ASSERT_TRUE(seen);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(attr::ReadOnly | attr::System, seen->attributes);
+  EXPECT_EQ(first->attributes, seen->attributes);
+  EXPECT_EQ(first->size, seen->size);
+  EXPECT_EQ(first->created, seen->created);
+  EXPECT_EQ(first->written, seen->written);
+
+  ASSERT_TRUE(files().setEntryInfo(file, attr::Hidden, 0, 0, 0));
+  EXPECT_EQ(attr::Hidden, files().getAttributes(file).valueOr(0));
+  ASSERT_TRUE(files().writeFile(file, "longer now"));
+  EXPECT_EQ(10, files().entryInfo(file).valueOr(EntryInfo{}).size);
+  EXPECT_EQ(10, files().fileLength(file).valueOr(-1));
+}
+
 // Another program changes the drive between two questions about it.
 TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
   m_drive.temp().write("outside/C/file.txt", "outside");

@@ -5,7 +5,9 @@
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
 #include <sys/vfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,15 +47,44 @@ UniqueFd openForIoctl(int dirFd, const std::string& name) {
   return UniqueFd(::openat(dirFd, target, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
 }
 
-// Extended attributes of the entry itself: through /proc the folder
-// descriptor is followed but the entry is not; for the folder itself the
-// /proc link is the thing to follow.
+// The calls that take a folder and a name (Linux 6.13): a path through
+// /proc costs a walk of four names more on every call. Learnt at the first
+// try whether the kernel has them.
+#ifndef SYS_setxattrat
+constexpr long kSetXattrAt = 463;
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kSetXattrAt = SYS_setxattrat;
+constexpr long kGetXattrAt = SYS_getxattrat;
+#endif
+struct XattrArgs {
+  alignas(8) std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
+bool g_xattrAt = true;
+
+// Extended attributes of the entry itself, never of what a link points to;
+// for the folder itself the /proc link is the thing to follow.
 ssize_t getEntryXattr(int dirFd, const std::string& name, const char* key, void* buffer, std::size_t size) {
+  if (!name.empty() && g_xattrAt) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+    const long got = ::syscall(kGetXattrAt, dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+    if (got >= 0 || errno != ENOSYS) return static_cast<ssize_t>(got);
+    g_xattrAt = false;
+  }
   const std::string path = procPath(dirFd, name);
   return name.empty() ? ::getxattr(path.c_str(), key, buffer, size) : ::lgetxattr(path.c_str(), key, buffer, size);
 }
 
 bool setEntryXattr(int dirFd, const std::string& name, const char* key, const void* value, std::size_t size) {
+  if (!name.empty() && g_xattrAt) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(value), static_cast<std::uint32_t>(size), 0};
+    const long done = ::syscall(kSetXattrAt, dirFd, name.c_str(), AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+    if (done == 0) return true;
+    if (errno != ENOSYS) return false;
+    g_xattrAt = false;
+  }
   const std::string path = procPath(dirFd, name);
   return (name.empty() ? ::setxattr(path.c_str(), key, value, size, 0)
                        : ::lsetxattr(path.c_str(), key, value, size, 0)) == 0;

@@ -45,17 +45,30 @@ EntryInfo::Kind kindOf(const struct stat& st) {
 
 class PosixFileReader final : public FileReader {
  public:
-  explicit PosixFileReader(UniqueFd fd) : m_fd(std::move(fd)) {}
+  // size: the file's length as the look that found it saw it.
+  PosixFileReader(UniqueFd fd, std::uint64_t size) : m_fd(std::move(fd)), m_size(size) {}
   Result<std::size_t> read(char* buffer, std::size_t size) override {
+    // A read that came short exactly at the length the file had was its
+    // end: asking again only to be told so costs a call per file (a scan
+    // reads every shortcut it deletes). A file that grew meanwhile fills
+    // the read, and is read on.
+    if (m_ended) return std::size_t{0};
     for (;;) {
       const ssize_t got = ::read(m_fd.get(), buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
+      if (got >= 0) {
+        m_read += static_cast<std::uint64_t>(got);
+        m_ended = got > 0 && static_cast<std::size_t>(got) < size && m_read == m_size;
+        return static_cast<std::size_t>(got);
+      }
       if (errno != EINTR) return lastError();
     }
   }
 
  private:
   UniqueFd m_fd;
+  std::uint64_t m_size;
+  std::uint64_t m_read = 0;
+  bool m_ended = false;
 };
 
 // The bytes go to a hidden name of their own in the same folder; only a
@@ -123,10 +136,13 @@ Result<EntryInfo> PosixFileSystem::infoOf(const Location& entry) {
   info.accessed = ticksOf(entry.st.st_atim.tv_sec, entry.st.st_atim.tv_nsec);
   // The birth time where the file system keeps one; the host has no way to
   // set it, so it is known only for telling, never put back.
+  // The look that found the entry may have told it already.
   struct statx sx {};
   const char* name = entry.name.empty() ? "" : entry.name.c_str();
   const int flags = AT_SYMLINK_NOFOLLOW | (entry.name.empty() ? AT_EMPTY_PATH : 0);
-  if (::statx(entry.dir.get(), name, flags, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+  if (entry.birth) {
+    info.created = ticksOf(entry.birth->tv_sec, entry.birth->tv_nsec);
+  } else if (::statx(entry.dir.get(), name, flags, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
     info.created = ticksOf(sx.stx_btime.tv_sec, static_cast<long>(sx.stx_btime.tv_nsec));
   }
   return info;
@@ -178,6 +194,7 @@ Result<std::vector<NamedEntry>> PosixFileSystem::listEntries(const std::string& 
     entry.name = name;
     entry.exists = true;
     entry.st = found.st;
+    entry.birth = found.birth;
     entry.drive = parent->drive;
     entry.mount = parent->mount;
     entry.foreign = parent->drive && onOtherMount(found, parent->mount);
@@ -196,7 +213,8 @@ Result<std::unique_ptr<FileReader>> PosixFileSystem::openFile(const std::string&
   if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return lastError();
-  return std::unique_ptr<FileReader>(new PosixFileReader(std::move(fd)));
+  return std::unique_ptr<FileReader>(
+      new PosixFileReader(std::move(fd), static_cast<std::uint64_t>(file->st.st_size)));
 }
 
 Result<Location> PosixFileSystem::freeLocation(const std::string& path) {

@@ -31,7 +31,7 @@ bool statEntry(int dirFd, const std::string& name, EntryStat& out) {
   out = EntryStat{};
   const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name.empty() ? AT_EMPTY_PATH : 0);
   struct statx sx {};
-  if (::statx(dirFd, name.c_str(), flags, STATX_BASIC_STATS | STATX_MNT_ID | kMountIdUnique, &sx) != 0) {
+  if (::statx(dirFd, name.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME | STATX_MNT_ID | kMountIdUnique, &sx) != 0) {
     if (errno != ENOSYS) return false;
     // A kernel without statx: the status alone, and no mount ids.
     if (::fstatat(dirFd, name.c_str(), &out.st, flags) != 0) return false;
@@ -53,6 +53,7 @@ bool statEntry(int dirFd, const std::string& name, EntryStat& out) {
   st.st_mtim = timeOf(sx.stx_mtime);
   st.st_ctim = timeOf(sx.stx_ctime);
   out.mount.dev = st.st_dev;
+  if (sx.stx_mask & STATX_BTIME) out.birth = timeOf(sx.stx_btime);
   if (sx.stx_mask & (STATX_MNT_ID | kMountIdUnique)) {
     out.mount.id = sx.stx_mnt_id;
     out.mount.known = true;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace drivemend::posix {
@@ -21,6 +22,8 @@ struct MountTag {
 struct EntryStat {
   struct stat st {};
   MountTag mount;
+  // Where the file system keeps one and the kernel tells it.
+  std::optional<struct timespec> birth;
 };
 
 // The entry name of dirFd ("" for dirFd itself), never a link's target. A

@@ -139,7 +139,7 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
     Trail& used = m_trails.front();
     const bool exact = used.folder.size() == folder.size();
     return TrailStart{used.held, used.since, std::min(used.folder.size(), folder.size()), bestClimb,
-                      exact ? &used.entries : nullptr};
+                      exact ? used.entries.get() : nullptr, used.stamp};
   }
 }
 
@@ -151,8 +151,12 @@ FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view fo
                                 [&](const Trail& t) { return t.rules == rules && t.folder == folder; }),
                  m_trails.end());
   if (m_trails.size() >= kTrails) m_trails.pop_back();
-  m_trails.insert(m_trails.begin(), Trail{rules, std::string(folder), held, *stamp, since, {}});
-  return &m_trails.front().entries;
+  std::shared_ptr<KnownEntries> entries;
+  for (const Trail& other : m_trails)
+    if (same(other.stamp, *stamp)) entries = other.entries;
+  if (!entries) entries = std::make_shared<KnownEntries>();
+  m_trails.insert(m_trails.begin(), Trail{rules, std::string(folder), held, *stamp, since, std::move(entries)});
+  return m_trails.front().entries.get();
 }
 
 const FolderCache::KnownEntry* FolderCache::trusted(const KnownEntries& entries, const std::string& name) {
@@ -164,19 +168,19 @@ const FolderCache::KnownEntry* FolderCache::trusted(const KnownEntries& entries,
 void FolderCache::knownAttributes(const std::string& name, const struct stat& st,
                                   std::optional<std::uint32_t> attributes) {
   for (Trail& trail : m_trails) {
-    const auto it = trail.entries.find(name);
-    if (it == trail.entries.end()) continue;
+    const auto it = trail.entries->find(name);
+    if (it == trail.entries->end()) continue;
     const struct stat& known = it->second.stat.st;
-    if (known.st_dev == st.st_dev && known.st_ino == st.st_ino) {
+    if (!it->second.gone && known.st_dev == st.st_dev && known.st_ino == st.st_ino) {
       it->second.attributes = attributes;
     } else {
-      trail.entries.erase(it);
+      trail.entries->erase(it);
     }
   }
 }
 
 void FolderCache::forgetEntry(const std::string& name) {
-  for (Trail& trail : m_trails) trail.entries.erase(name);
+  for (Trail& trail : m_trails) trail.entries->erase(name);
 }
 
 void FolderCache::hold(const std::string& key, Held held) {
@@ -195,16 +199,14 @@ void FolderCache::hold(const std::string& key, Held held) {
   }
 }
 
-FolderCache::Names* FolderCache::restamp(int dirFd) {
-  const std::optional<Stamp> now = stampOf(dirFd);
-  if (!now) return nullptr;
+FolderCache::Names* FolderCache::restamp(const Stamp& now) {
   for (Entry& entry : m_held)
-    if (sameFolder(entry.stamp, *now)) entry.stamp = *now;
+    if (sameFolder(entry.stamp, now)) entry.stamp = now;
   for (Trail& trail : m_trails)
-    if (sameFolder(trail.stamp, *now)) trail.stamp = *now;
+    if (sameFolder(trail.stamp, now)) trail.stamp = now;
   for (Names& names : m_names)
-    if (sameFolder(names.stamp, *now)) {
-      names.stamp = *now;
+    if (sameFolder(names.stamp, now)) {
+      names.stamp = now;
       return &names;
     }
   return nullptr;
@@ -212,7 +214,16 @@ FolderCache::Names* FolderCache::restamp(int dirFd) {
 
 void FolderCache::removedName(int dirFd, const std::string& name) {
   forgetEntry(name);
-  Names* names = restamp(dirFd);
+  const std::optional<Stamp> now = stampOf(dirFd);
+  if (!now) return;
+  Names* names = restamp(*now);
+  const KnownEntry gone{EntryStat{}, std::nullopt, Clock::now(), true};
+  for (Trail& trail : m_trails) {
+    if (!sameFolder(trail.stamp, *now)) continue;
+    KnownEntries& entries = *trail.entries;
+    if (entries.size() >= kKnownEntries) entries.clear();
+    entries[name] = gone;
+  }
   if (!names) return;
   const auto it = names->byUpper.find(m_upper(name));
   if (it == names->byUpper.end()) return;
@@ -240,7 +251,9 @@ void FolderCache::removedFolder(int dirFd, const std::string& name, const struct
 
 void FolderCache::addedName(int dirFd, const std::string& name) {
   forgetEntry(name);
-  Names* names = restamp(dirFd);
+  const std::optional<Stamp> now = stampOf(dirFd);
+  if (!now) return;
+  Names* names = restamp(*now);
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
@@ -268,8 +281,8 @@ void FolderCache::forgetAll() {
   m_names.clear();
 }
 
-const FolderCache::NameIndex* FolderCache::names(int dirFd) {
-  const std::optional<Stamp> now = stampOf(dirFd);
+const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked) {
+  const std::optional<Stamp> now = checked ? std::optional<Stamp>(*checked) : stampOf(dirFd);
   if (!now) return nullptr;
   auto known = std::find_if(m_names.begin(), m_names.end(), [&](const Names& n) { return sameFolder(n.stamp, *now); });
   if (known != m_names.end() && same(known->stamp, *now) && fresh(known->since)) return &known->byUpper;

@@ -40,6 +40,14 @@ class FolderCache {
   // upper: how a name is upper-cased for the name index; list: how a
   // folder's names are read.
   FolderCache(Upper upper, Listing list) : m_upper(std::move(upper)), m_list(std::move(list)) {}
+  // What a folder's own status says of it: which folder it is, and when
+  // anything in it last changed.
+  struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec ctime {};
+    struct timespec mtime {};
+  };
   struct Held {
     std::shared_ptr<UniqueFd> dir;  // an O_PATH descriptor of the folder
     std::string shown;              // its path with the names as stored ("E:\Photos")
@@ -56,8 +64,15 @@ class FolderCache {
     // anyone else sets.
     std::optional<std::uint32_t> attributes;
     Clock::time_point since;
+    // The program removed the entry a moment ago: the name is not there, as
+    // the folder's own change time, which anyone who puts it back changes,
+    // keeps telling. A scan asks once more about every file it deleted.
+    bool gone = false;
   };
   using KnownEntries = std::unordered_map<std::string, KnownEntry>;
+  // Entries of a held folder kept at most: only the last few files are
+  // asked about again, a folder of thousands is not kept whole.
+  static constexpr std::size_t kKnownEntries = 256;
 
   // What a trail leads to (see followTrail): the held folder it starts
   // from, and how the folder asked for lies from there.
@@ -71,6 +86,8 @@ class FolderCache {
     // The entries known of the held folder when it is the very folder asked
     // for; valid until the cache is next asked or told anything.
     KnownEntries* entries = nullptr;
+    // The held folder's stamp, as checked a moment ago.
+    Stamp stamp;
   };
 
   // Folders reached lately, each by the text of the path that asked for it
@@ -87,7 +104,8 @@ class FolderCache {
   // known of it (see TrailStart::entries), or null when it is not held.
   KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since);
 
-  // A known entry while it is trusted: only for a moment, since a file's
+  // A known entry while it is trusted (one that is gone included): only for
+  // a moment, since a file's
   // own change (its length, its attributes) by another program shows
   // nowhere else. Its name, its kind and the entry itself cannot change
   // without the folder's own change, which drops the trail.
@@ -126,15 +144,10 @@ class FolderCache {
 
   // The names of the folder open as dirFd, each under its upper-case form,
   // in listing order; listed afresh when not known or no longer current.
-  const NameIndex* names(int dirFd);
+  // checked: the folder's stamp when the caller has just taken it.
+  const NameIndex* names(int dirFd, const Stamp* checked = nullptr);
 
  private:
-  struct Stamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    struct timespec ctime {};
-    struct timespec mtime {};
-  };
   struct Entry {
     std::string key;
     std::size_t parentLength = 0;  // the key's length without its last name
@@ -148,7 +161,9 @@ class FolderCache {
     Held held;
     Stamp stamp;
     Clock::time_point since;
-    KnownEntries entries;
+    // Shared by the trails that reach the same folder as it stands (one for
+    // each kind of name rules): an entry is the same whichever asks.
+    std::shared_ptr<KnownEntries> entries;
   };
   struct Names {
     Stamp stamp;
@@ -162,7 +177,7 @@ class FolderCache {
   bool fresh(Clock::time_point since) const;
   // The folder changed by the program itself: whatever is held of it takes
   // the new stamp. The names are known to the caller's own change.
-  Names* restamp(int dirFd);
+  Names* restamp(const Stamp& now);
 
   std::list<Entry> m_held;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;

@@ -143,6 +143,13 @@ std::string IconvCodePage::render(std::string_view utf8) const {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
+    // ASCII is its own byte in every code page taken (see keepsAscii).
+    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
+    if (byte >= 0x01 && byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++pos;
+      continue;
+    }
     const Utf8Step step = utf8At(utf8, pos);
     if (step.valid && !bytesOf(step.codePoint).empty()) {
       out.append(utf8.substr(pos, step.length));
@@ -173,7 +180,15 @@ std::string IconvCodePage::encode(std::string_view utf8) const {
 std::string IconvCodePage::decode(std::string_view bytes) const {
   std::string out;
   out.reserve(bytes.size());
-  for (const char byte : bytes) appendUtf8(out, m_characters[static_cast<unsigned char>(byte)]);
+  for (const char byte : bytes) {
+    // ASCII is its own character in every code page taken (see keepsAscii).
+    const unsigned char code = static_cast<unsigned char>(byte);
+    if (code >= 0x01 && code < 0x80) {
+      out += byte;
+    } else {
+      appendUtf8(out, m_characters[code]);
+    }
+  }
   return out;
 }
 

@@ -32,9 +32,6 @@ std::vector<std::string> splitNames(std::string_view text) {
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Entries of a held folder kept at most (see FolderCache::KnownEntry).
-constexpr std::size_t kKnownEntries = 256;
-
 // A drive path's text up to its last name ("E:\TEMP\a" of "E:\TEMP\a\b"
 // and of "E:\TEMP\a\b\") and that name, when the name is one taken as
 // it stands (not empty, "." or "..") and the text before it ends in no
@@ -114,15 +111,21 @@ std::string PathResolver::renderName(std::string_view name) const {
 }
 
 std::optional<std::string> PathResolver::findEntry(int dirFd, std::string_view wanted, NameRules rules) const {
+  return findSpelling(dirFd, wanted, rules, false, nullptr);
+}
+
+std::optional<std::string> PathResolver::findSpelling(int dirFd, std::string_view wanted, NameRules rules,
+                                                      bool exactMissing, const FolderCache::Stamp* stamp) const {
   if (!acceptableName(wanted, rules)) return std::nullopt;
-  const std::string exact(wanted);
-  struct stat st {};
-  if (::fstatat(dirFd, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  if (!exactMissing) {
+    const std::string exact(wanted);
+    struct stat st {};
+    if (::fstatat(dirFd, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  }
   // Another spelling, or no such name: from the folder's names as last
   // listed while they are current, since a scan asks again for every name
   // it has just deleted.
-  const FolderCache::NameIndex* index =
-      m_cache.names(dirFd);
+  const FolderCache::NameIndex* index = m_cache.names(dirFd, stamp);
   if (!index) {
     for (const std::string& name : folderNames(dirFd)) {
       if (usableName(name, rules) && m_cases.equalIgnoringCase(name, wanted)) return name;
@@ -221,17 +224,23 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   location.drive = drive->letter;
   location.mount = folder.driveMount;
   location.path = std::move(folder.shown);
-  lookUpLast(location, folder.dir, ends->last, rules, entries);
+  // The stamp taken a moment ago still holds for the folder the trail
+  // itself reached, not for one walked to from there.
+  const bool reached = start->climb == 0 && start->matched == ends->folder.size();
+  lookUpLast(location, folder.dir, ends->last, rules, entries, reached ? &start->stamp : nullptr);
   return Result<Location>(std::move(location));
 }
 
 void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
-                              NameRules rules, FolderCache::KnownEntries* entries) const {
+                              NameRules rules, FolderCache::KnownEntries* entries,
+                              const FolderCache::Stamp* stamp) const {
   location.name = last;
   location.dir = SharedFd(dir);
-  if (const FolderCache::KnownEntry* known = entries ? FolderCache::trusted(*entries, location.name) : nullptr) {
+  const FolderCache::KnownEntry* known = entries ? FolderCache::trusted(*entries, location.name) : nullptr;
+  if (known && !known->gone) {
     location.exists = true;
     location.st = known->stat.st;
+    location.birth = known->stat.birth;
     location.foreign = onOtherMount(known->stat, location.mount);
     location.attributes = known->attributes;
     location.path += '\\';
@@ -241,20 +250,20 @@ void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd
   // Most names are asked for as they are stored: one look settles both
   // the name and what it is.
   EntryStat entry;
-  location.exists = statEntry(dir->get(), location.name, entry);
+  location.exists = !known && statEntry(dir->get(), location.name, entry);
+  const bool exactMissing = known || (!location.exists && errno == ENOENT);
   if (location.exists && entries) {
-    // Only the last few files are asked about again: a folder of thousands
-    // is not kept whole.
-    if (entries->size() >= kKnownEntries) entries->clear();
+    if (entries->size() >= FolderCache::kKnownEntries) entries->clear();
     (*entries)[location.name] = FolderCache::KnownEntry{entry, std::nullopt, FolderCache::Clock::now()};
   }
   if (!location.exists) {
-    const std::optional<std::string> found = findEntry(dir->get(), last, rules);
+    const std::optional<std::string> found = findSpelling(dir->get(), last, rules, exactMissing, stamp);
     if (found) location.name = *found;
     location.exists = found && statEntry(dir->get(), location.name, entry);
   }
   if (location.exists) {
     location.st = entry.st;
+    location.birth = entry.birth;
     location.foreign = onOtherMount(entry, location.mount);
   }
   location.path += '\\';
@@ -323,7 +332,7 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   if (!folderText.empty()) {
     entries = m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, FolderCache::Clock::now());
   }
-  lookUpLast(location, dir, names.back(), rules, entries);
+  lookUpLast(location, dir, names.back(), rules, entries, nullptr);
   return location;
 }
 

@@ -65,6 +65,8 @@ struct Location {
   bool foreign = false;
   // The entry's attributes, when the program wrote them a moment ago.
   std::optional<std::uint32_t> attributes;
+  // Its birth time, when the look that found it told it.
+  std::optional<struct timespec> birth;
   bool isRoot() const { return name.empty(); }
   bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
 };
@@ -126,8 +128,13 @@ class PathResolver {
   // The last name of a location looked up in the folder that holds it,
   // whose path location.path already is.
   // entries: what is known of the folder's entries, when it is held.
+  // stamp: the folder's, when it was checked a moment ago.
   void lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
-                  NameRules rules, FolderCache::KnownEntries* entries) const;
+                  NameRules rules, FolderCache::KnownEntries* entries, const FolderCache::Stamp* stamp) const;
+  // findEntry, told what the caller already knows: that the name is not
+  // there as spelt, and the folder's stamp as it just took it.
+  std::optional<std::string> findSpelling(int dirFd, std::string_view wanted, NameRules rules, bool exactMissing,
+                                          const FolderCache::Stamp* stamp) const;
   // Walks down through names[first, count), all folders, adding each name
   // as stored to shown. Refuses a link and another mount on the way.
   // The walk starts at from (which it leaves open) and ends in dir.

@@ -115,6 +115,9 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return lastError();
   std::string bytes;
+  // The length the look saw, and a byte more to tell the end: a list file
+  // of a megabyte is not grown and copied again and again.
+  bytes.reserve(static_cast<std::size_t>(file->st.st_size) + 1);
   char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);

@@ -15,6 +15,15 @@ std::unique_ptr<CaseMapper> CaseMapper::create() {
   return nullptr;
 }
 
+CaseMapper::CaseMapper(locale_t locale) : m_locale(locale) {
+  for (char32_t c = 0; c < 128; ++c) {
+    const char32_t mapped = upper(c);
+    // 0 for a character the locale takes out of ASCII: the full walk below
+    // maps it then.
+    m_asciiUpper[c] = static_cast<char>(mapped < 128 ? mapped : 0);
+  }
+}
+
 CaseMapper::~CaseMapper() { ::freelocale(m_locale); }
 
 char32_t CaseMapper::upper(char32_t cp) const {
@@ -41,6 +50,12 @@ std::string CaseMapper::upper(std::string_view utf8) const {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
+    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
+    if (byte < 0x80 && m_asciiUpper[byte] != 0) {
+      out += m_asciiUpper[byte];
+      ++pos;
+      continue;
+    }
     const Utf8Step step = utf8At(utf8, pos);
     if (step.valid) {
       appendUtf8(out, upper(step.codePoint));

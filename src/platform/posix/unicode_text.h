@@ -40,8 +40,12 @@ class CaseMapper {
   bool equalIgnoringCase(std::string_view a, std::string_view b) const;
 
  private:
-  explicit CaseMapper(locale_t locale) : m_locale(locale) {}
+  explicit CaseMapper(locale_t locale);
   locale_t m_locale;
+  // The mapping of the ASCII characters, asked of the locale once: names
+  // are mostly ASCII, and a call into the C library per character cost a
+  // long virus list a good part of its loading. 0: not in ASCII.
+  char m_asciiUpper[128] = {};
 };
 
 }  // namespace drivemend::posix

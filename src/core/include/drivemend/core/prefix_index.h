@@ -25,9 +25,25 @@ class PrefixIndex {
 
  private:
   const CodePage* m_codePage = nullptr;
-  // The entries upper-cased as the search compares them, in byte order, with
-  // their positions: the entries that begin with a text are one run of them.
-  std::vector<std::pair<std::string, int>> m_keys;
+  // The entries upper-cased as the search compares them, one after another
+  // in one buffer (a list of thousands is not thousands of strings), and
+  // where each one starts, by position, with the buffer's end last.
+  std::string m_text;
+  std::vector<std::size_t> m_starts;
+  // Each entry's position with its key's first eight bytes (big-endian,
+  // zeros after its end: most keys are told apart by them alone), in the
+  // keys' byte order: the entries that begin with a text are one run.
+  struct Key {
+    std::uint64_t head = 0;
+    int position = 0;
+  };
+  std::vector<Key> m_keys;
+  std::string_view keyText(const Key& key) const {
+    const auto at = static_cast<std::size_t>(key.position);
+    return std::string_view(m_text).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
+  }
+  // Byte order of the keys, as their texts compare.
+  bool before(const Key& a, const Key& b) const;
   // The lowest position over runs of m_keys (a segment tree), so that the
   // first entry from the top within a run costs no walk through the run.
   std::vector<int> m_lowest;

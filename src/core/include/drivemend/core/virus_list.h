@@ -30,6 +30,8 @@ class VirusList {
   const std::string& name(int index) const;
   const std::string& sizeText(int index) const;
 
+  // Room for this many entries without moving the ones held.
+  void reserve(int entries);
   // False, and nothing added, when the list already holds kMaxEntries.
   bool append(std::string entryName, std::string entrySize);
   // Operations on an index outside the list change nothing.
@@ -40,6 +42,8 @@ class VirusList {
 
   const std::vector<std::string>& names() const { return m_names; }
   const std::vector<std::string>& sizes() const { return m_sizes; }
+  // Hands both columns over whole, leaving the list empty.
+  void moveColumns(std::vector<std::string>& names, std::vector<std::string>& sizes) &&;
 
   friend bool operator==(const VirusList&, const VirusList&) = default;
 
@@ -72,6 +76,8 @@ std::string formatVirusList(const VirusList& list, const CodePage& codePage);
 // programFolder + "\VS\VS.exe" (plain text despite the name).
 std::string virusListPath(const Environment& env);
 
+// The list file's bytes; "" for a file that cannot be read.
+std::string readVirusListBytes(FileSystem& fs, const Environment& env);
 // Reads the list file; a file that cannot be read loads as "" does.
 VirusList LoadVirusList(FileSystem& fs, const Environment& env);
 

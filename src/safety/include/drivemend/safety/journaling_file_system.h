@@ -23,6 +23,9 @@ class ChangeSink {
     (void)change;
   }
   virtual void record(const Change& change) = 0;
+  // False for a sink that drops every change (a run without a journal):
+  // nothing is then read for the changes' sake, only the shortcuts.
+  virtual bool recording() const { return true; }
 };
 
 struct DeletedShortcut {

@@ -25,6 +25,11 @@ class TextHolder {
   std::string stored(std::string_view text) const {
     return m_codePage ? m_codePage->render(text) : std::string(text);
   }
+  // The same in place: a text the code page shows whole stays as it is
+  // (a list of thousands is set at once).
+  void store(std::string& text) const {
+    if (m_codePage && !m_codePage->representable(text)) text = m_codePage->render(text);
+  }
   const CodePage* m_codePage;
 };
 

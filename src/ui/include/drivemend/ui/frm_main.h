@@ -193,6 +193,7 @@ class frmMain : public Form {
   // The virus list as List4 and List5 hold it.
   VirusList virusList() const;
   void setVirusList(const VirusList& list);
+  void setVirusList(VirusList&& list);
 
   // Sum of the ticked attribute options, 32 when none is ticked.
   int AttributeMask() const;
@@ -244,9 +245,11 @@ class frmMain : public Form {
   Platform& m_platform;
   Host& m_host;
   AccessCodeCheck m_accessCode;
-  // The list as start-up loaded it: the save on "X" writes back what the
-  // window changed since, over whatever other programs changed meanwhile.
-  VirusList m_loadedVirusList;
+  // The list file as start-up read it: the save on "X" writes back what
+  // the window changed since that list, over whatever other programs
+  // changed meanwhile. Parsed again then, so that a list of thousands is
+  // held once, in the list boxes, rather than twice.
+  std::string m_loadedVirusBytes;
   std::unique_ptr<Form3> m_form3;
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
