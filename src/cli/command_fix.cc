@@ -6,6 +6,7 @@
 #include "drive_argument.h"
 #include "output.h"
 #include "safety_net.h"
+#include "shortcut_report.h"
 #include "window_session.h"
 
 namespace drivemend::cli {
@@ -25,7 +26,11 @@ int runFix(Context& context) {
   if (!inv.has("--no-journal") && host->platform().volumes.driveType(drive + "\\") != drive_type::NoRootDir) {
     recorded.emplace(host->platform(), "fix", inv.program, inv.command);
   }
-  WindowSession session(recorded ? recorded->platform() : host->platform());
+  // Without the journal the shortcut is still read before it goes, for the
+  // line that says what it ran.
+  std::optional<UnrecordedRun> unrecorded;
+  if (!recorded) unrecorded.emplace(host->platform());
+  WindowSession session(recorded ? recorded->platform() : unrecorded->platform());
   // The drive must be one the panel lists and can open: the path field
   // reaches nothing else.
   switch (session.selectDrive(*letter)) {
@@ -43,12 +48,15 @@ int runFix(Context& context) {
   f.Command2.click();
   if (recorded) recorded->finish();
 
+  // As after a scan: what the deleted shortcut ran, after the outcome.
+  const std::string shortcuts = shortcutLines(recorded ? recorded->shortcuts() : unrecorded->shortcuts());
   if (f.Label7.caption() == "P") {
-    std::fputs("fixed\n", stdout);
+    std::fputs(("fixed\n" + shortcuts).c_str(), stdout);
     return exit_code::Ok;
   }
   std::string out = "not fixed\n";
   for (const RenamedRow& row : session.host().renamedRows()) out += row.oldPath + "\n";
+  out += shortcuts;
   std::fputs(out.c_str(), stdout);
   return context.fail("could not fix " + quoteInput(path), exit_code::Failed);
 }

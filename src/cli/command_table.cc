@@ -51,7 +51,8 @@ const std::vector<Command>& commandTable() {
       {"fix", "PATH", "repair one file or folder (E:\\Folder\\x.lnk)",
        "Repairs the one item as the One File button does: its attributes are\n"
        "set, and a shortcut, database or temporary file is deleted. Prints\n"
-       "\"fixed\", or \"not fixed\" and the rows of the window that lists it.\n"
+       "\"fixed\", or \"not fixed\" and the rows of the window that lists it;\n"
+       "then, for a shortcut it deleted, what the shortcut ran, as scan does.\n"
        "The change is journaled and a deleted file kept, as for scan.\n\n"
        "Options:\n",
        with(kAttributeFlags, {"--keep-shortcuts", "--no-journal"}), 1, 1, runFix},

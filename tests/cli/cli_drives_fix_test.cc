@@ -53,7 +53,8 @@ TEST(FixCommandTest, ShortcutDeepInAFolder) {
   };
   const std::string path = "E:\\Docs\\Deep\\old.lnk";
   const Case cases[] = {
-      {"default options", {}, 0, "fixed\n", false, 0},
+      // The deleted shortcut's line follows (its bytes are no shortcut).
+      {"default options", {}, 0, "fixed\nshortcut: " + path + " unreadable (shorter than a ShellLinkHeader)\n", false, 0},
       {"keep shortcuts", {"--keep-shortcuts"}, 0, "fixed\n", true, attr::Archive},
       // A hidden item is out of the lookup's sight: nothing to delete.
       {"hidden", {"--hidden"}, 0, "fixed\n", true, attr::Hidden},

@@ -109,6 +109,37 @@ TEST_F(CliShortcutReportTest, JsonDryRunAndNoJournalListTheSameShortcuts) {
   }
 }
 
+// One File says what the shortcut it deleted ran, journaled or not; a
+// shortcut it keeps, or a file that is none, adds no line.
+TEST_F(CliShortcutReportTest, FixPrintsWhatTheDeletedShortcutRan) {
+  const std::string said = "shortcut: E:\\Photos.lnk -> C:\\Windows\\System32\\wscript.exe /e:VBScript "
+                           "\"Photos\\..\\x.vbs\"";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string path;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"journaled", {}, "E:\\Photos.lnk", "fixed\n" + said + "\n"},
+      {"without the journal", {"--no-journal"}, "E:\\Photos.lnk", "fixed\n" + said + "\n"},
+      {"an unreadable one", {}, "E:\\broken.lnk",
+       "fixed\nshortcut: E:\\broken.lnk unreadable (shorter than a ShellLinkHeader)\n"},
+      {"kept", {"--keep-shortcuts"}, "E:\\Photos.lnk", "fixed\n"},
+      {"a folder", {}, "E:\\Photos", "fixed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    std::vector<std::string> args = cli.args({"fix"});
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(c.path);
+    const CliRun run = runCli(args);
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ(c.out, run.out);
+  }
+}
+
 TEST_F(CliShortcutReportTest, ReadingChangesNothingTheRulesDelete) {
   // The same drive with every shortcut's bytes spoiled: the scan leaves it
   // exactly as it leaves the readable one. It is F: (on Windows
