@@ -140,9 +140,21 @@ click_control() {
   xdotool mousemove --sync "$point_x" "$point_y" click 1 || fail "xdotool could not click at $point_x,$point_y"
 }
 
-press_key() {
-  local window=$1 key=$2
-  xdotool windowfocus --sync "$window" key "$key" || fail "xdotool could not press $key"
+# dismiss TITLE KEY SECONDS: presses KEY on the window titled TITLE until it
+# is gone. A box found by its title may not take keys yet (under Wine it is
+# shown a moment before it is active), so an unanswered key is pressed
+# again rather than taken as a failure.
+dismiss() {
+  local title=$1 key=$2 limit=$3 end
+  end=$(($(now_us) + limit * 1000000))
+  while window_titled "$title"; do
+    (($(now_us) < end)) || fail "\"$title\" still open ${limit}s after $key"
+    xdotool windowfocus --sync "$found" key "$key" 2>/dev/null
+    for _ in 1 2 3 4 5; do
+      window_titled "$title" || return 0
+      sleep 0.1
+    done
+  done
 }
 
 # The Windows attributes of an entry as they are kept on a Linux disk.

@@ -93,15 +93,12 @@ echo "main window $main: ${win_w}x${win_h} at $win_x,$win_y"
 # Scan (Command1).
 click_control 7800 1200 1215 315
 wait_until 30 "completion message \"$done_title\"" window_titled "$done_title"
-message=$found
-press_key "$message" Return
-wait_until 10 "completion message to close" no_window_titled "$done_title"
+dismiss "$done_title" Return 10
 
 # The demo drive holds a folder whose name the code page cannot show: it is
 # moved, and the renamed-folders window lists it.
 wait_until 10 "renamed-folders window \"$renamed_title\"" window_titled "$renamed_title"
-press_key "$found" Escape
-wait_until 10 "renamed-folders window to close" no_window_titled "$renamed_title"
+dismiss "$renamed_title" Escape 10
 
 # --- Closing through "X" --------------------------------------------------
 

@@ -149,12 +149,10 @@ fi
 
 click_control 7800 1200 1215 315
 wait_until 60 "completion message \"$done_title\"" window_titled "$done_title"
-press_key "$found" Return
-wait_until 10 "completion message to close" no_window_titled "$done_title"
+dismiss "$done_title" Return 10
 
 wait_until 10 "renamed-folders window \"$renamed_title\"" window_titled "$renamed_title"
-press_key "$found" Escape
-wait_until 10 "renamed-folders window to close" no_window_titled "$renamed_title"
+dismiss "$renamed_title" Escape 10
 
 # --- Closing through "X" --------------------------------------------------
 
