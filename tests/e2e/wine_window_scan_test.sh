@@ -135,11 +135,19 @@ for device in "$("$root/scripts/wine-env.sh" sh -c 'echo "$WINEPREFIX"')"/dosdev
   [[ ${name:0:1} < ${letter,,} ]] && row=$((row + 1))
 done
 row_y=$((1800 + 195 * row + 97))
-click_control 120 $((1800 + 195 * row)) 2055 195
 # A scan of any other drive would change the machine the test runs on: the
-# row must show as chosen, and the first row no longer, before Scan.
+# row must show as chosen, and the first row no longer, before Scan. A
+# click Wine has not taken yet is made again.
 point_at 2040 "$row_y"
-wait_until 10 "row $row of the drive list ($letter:) chosen" selected_at "$point_x" "$point_y"
+row_chosen() {
+  selected_at "$point_x" "$point_y" && return 0
+  local x=$point_x y=$point_y
+  click_control 120 $((1800 + 195 * row)) 2055 195
+  point_x=$x point_y=$y
+  sleep 0.3
+  selected_at "$point_x" "$point_y"
+}
+wait_until 10 "row $row of the drive list ($letter:) chosen" row_chosen
 if ((row > 0)); then
   point_at 2040 $((1800 + 97))
   selected_at "$point_x" "$point_y" && fail "the first drive is still chosen after $letter: was clicked"
