@@ -17,16 +17,6 @@ namespace {
 
 constexpr std::uint32_t kHS = attr::Hidden | attr::System;
 
-std::map<std::string, std::string> contents(const std::filesystem::path& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& [path, what] : treeSnapshot(root)) out[path] = what.substr(0, what.find(" attributes"));
-  return out;
-}
-
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // The container's name in each form the families use.
 struct Blank {
   const char* what;
@@ -81,7 +71,7 @@ TEST(CliContainerTest, ReportedThenRestoredIntoTheRootAndUndone) {
         container = reported.out.substr(at + 11, reported.out.find(" (", at) - at - 11);
         EXPECT_EQ(0u, container.find("E:\\_")) << reported.out;
       }
-      EXPECT_TRUE(has(reported.lines(), "container: " + container + " (3 files)")) << reported.out;
+      EXPECT_TRUE(hasLine(reported.lines(), "container: " + container + " (3 files)")) << reported.out;
       EXPECT_EQ(std::string::npos, reported.out.find("container: E:\\__ (")) << "opened by no shortcut";
       EXPECT_TRUE(twin.machine.exists('E', container.substr(3) + "/thesis.docx")) << "left where it was";
     }
@@ -89,7 +79,7 @@ TEST(CliContainerTest, ReportedThenRestoredIntoTheRootAndUndone) {
     TestMachine& m = cli.machine;
     buildContainerDrive(m, blank.name);
 
-    const auto before = contents(m.folder('E'));
+    const auto before = treeContents(m.folder('E'));
     const CliRun run = cli.run({"scan", "E:", "--remove-payload", "--restore-container", "--json"});
     ASSERT_EQ(0, run.exitCode) << run.err;
     const std::optional<JsonValue> value = parseJson(run.out);
@@ -120,7 +110,7 @@ TEST(CliContainerTest, ReportedThenRestoredIntoTheRootAndUndone) {
 
     const CliRun undo = cli.run({"undo"});
     ASSERT_EQ(0, undo.exitCode) << undo.err << undo.out;
-    EXPECT_EQ(before, contents(m.folder('E')));
+    EXPECT_EQ(before, treeContents(m.folder('E')));
     // The code page's door cannot reach a name outside it: only those ask it.
     if (!blank.renamed) {
       EXPECT_EQ(kHS | attr::Directory, m.attributes('E', blank.name));
@@ -133,14 +123,14 @@ TEST(CliContainerTest, AFolderThatStaysFullStaysAndNothingNeedsTheJournalOff) {
   TestMachine& m = cli.machine;
   buildContainerDrive(m, "\xC2\xA0");
   // A dry run moves nothing and says what it found.
-  const auto before = contents(m.folder('E'));
+  const auto before = treeContents(m.folder('E'));
   const CliRun dry = cli.run({"scan", "E:", "--dry-run", "--restore-container"});
   ASSERT_EQ(0, dry.exitCode) << dry.err;
-  EXPECT_TRUE(has(dry.lines(), "container: E:\\\xC2\xA0 (3 files)")) << dry.out;
-  EXPECT_EQ(before, contents(m.folder('E')));
+  EXPECT_TRUE(hasLine(dry.lines(), "container: E:\\\xC2\xA0 (3 files)")) << dry.out;
+  EXPECT_EQ(before, treeContents(m.folder('E')));
   const CliRun refused = cli.run({"scan", "E:", "--restore-container", "--no-journal"});
   EXPECT_EQ(2, refused.exitCode);
-  EXPECT_EQ(before, contents(m.folder('E')));
+  EXPECT_EQ(before, treeContents(m.folder('E')));
 }
 
 }  // namespace

@@ -89,17 +89,6 @@ std::string relativeOf(const std::string& drivePath) {
   return out;
 }
 
-// Names, kinds and contents; attributes are compared where a test says.
-std::map<std::string, std::string> contents(const std::filesystem::path& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& [path, what] : treeSnapshot(root)) out[path] = what.substr(0, what.find(" attributes"));
-  return out;
-}
-
-bool has(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TEST(CliPayloadTest, ListedWithoutTheOptionAndLeftWhereItIs) {
   for (const Layout& layout : layouts()) {
     SCOPED_TRACE(layout.what);
@@ -108,7 +97,7 @@ TEST(CliPayloadTest, ListedWithoutTheOptionAndLeftWhereItIs) {
     const CliRun run = cli.run({"scan", "E:"});
     ASSERT_EQ(0, run.exitCode) << run.err;
     for (const std::string& p : layout.payloads) {
-      EXPECT_TRUE(has(run.lines(), "payload: " + p)) << run.out;
+      EXPECT_TRUE(hasLine(run.lines(), "payload: " + p)) << run.out;
       EXPECT_TRUE(cli.machine.exists('E', relativeOf(p))) << p;
     }
     EXPECT_EQ(std::string::npos, run.out.find("payload removed")) << run.out;
@@ -131,7 +120,7 @@ TEST(CliPayloadTest, RemovedIntoTheQuarantineCountedAndBroughtBackByUndo) {
     }
     CliDrives cli;
     layout.build(cli.machine, cli.machine.platform().env.codePage());
-    const auto before = contents(cli.machine.folder('E'));
+    const auto before = treeContents(cli.machine.folder('E'));
     std::map<std::string, std::uint32_t> attributesBefore;
     for (const std::string& p : layout.payloads) attributesBefore[p] = cli.machine.attributes('E', relativeOf(p));
 
@@ -154,7 +143,7 @@ TEST(CliPayloadTest, RemovedIntoTheQuarantineCountedAndBroughtBackByUndo) {
 
     const CliRun undo = cli.run({"undo"});
     ASSERT_EQ(0, undo.exitCode) << undo.err << undo.out;
-    EXPECT_EQ(before, contents(cli.machine.folder('E')));
+    EXPECT_EQ(before, treeContents(cli.machine.folder('E')));
     for (const std::string& p : layout.payloads) {
       EXPECT_EQ(attributesBefore[p], cli.machine.attributes('E', relativeOf(p))) << p;
     }

@@ -18,6 +18,9 @@ struct CliRun {
   std::vector<std::string> lines() const;
 };
 
+// Whether one of the lines is exactly this one.
+bool hasLine(const std::vector<std::string>& lines, const std::string& line);
+
 CliRun runCli(const std::vector<std::string>& args, const std::string& input = "");
 
 // Runs drivemend-cli with its error stream on a terminal, where it shows

@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include <algorithm>
+
 namespace drivemend::test {
 
 std::vector<std::string> CliRun::lines() const {
@@ -12,6 +14,10 @@ std::vector<std::string> CliRun::lines() const {
     start = end + 1;
   }
   return result;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 }  // namespace drivemend::test

@@ -25,9 +25,6 @@ class CliSafetyNetTest : public ::testing::Test {
     m.file('E', "TEMP/junk.tmp", "junk");
     m.file('E', "notes.txt", "n", attr::Hidden);
   }
-  static bool has(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
   CliDrives cli;
 };
 
@@ -37,12 +34,12 @@ TEST_F(CliSafetyNetTest, ADryRunPrintsTheChangesAndChangesNothing) {
   const CliRun run = cli.run({"scan", "E:", "--dry-run"});
   ASSERT_EQ(0, run.exitCode) << run.err;
   const std::vector<std::string> lines = run.lines();
-  EXPECT_TRUE(has(lines, "unhide: E:\\Photos: HS -> A")) << run.out;
-  EXPECT_TRUE(has(lines, "unhide: E:\\notes.txt: H -> A")) << run.out;
-  EXPECT_TRUE(has(lines, "delete: E:\\Photos.lnk")) << run.out;
-  EXPECT_TRUE(has(lines, "remove tree: E:\\TEMP")) << run.out;
-  EXPECT_TRUE(has(lines, "plant: E:\\AutoRun.Inf")) << run.out;
-  EXPECT_FALSE(has(lines, "unhide: E:\\TEMP: - -> A")) << "part of the tree's removal";
+  EXPECT_TRUE(hasLine(lines, "unhide: E:\\Photos: HS -> A")) << run.out;
+  EXPECT_TRUE(hasLine(lines, "unhide: E:\\notes.txt: H -> A")) << run.out;
+  EXPECT_TRUE(hasLine(lines, "delete: E:\\Photos.lnk")) << run.out;
+  EXPECT_TRUE(hasLine(lines, "remove tree: E:\\TEMP")) << run.out;
+  EXPECT_TRUE(hasLine(lines, "plant: E:\\AutoRun.Inf")) << run.out;
+  EXPECT_FALSE(hasLine(lines, "unhide: E:\\TEMP: - -> A")) << "part of the tree's removal";
   EXPECT_EQ(before, treeSnapshot(cli.machine.folder('E')));
   EXPECT_EQ(homeBefore, treeSnapshot(cli.machine.home())) << "no journal, no report, no quarantine";
 
@@ -60,7 +57,7 @@ TEST_F(CliSafetyNetTest, ADryRunPrintsTheChangesAndChangesNothing) {
   // The counters are the repair's own.
   const CliRun repair = cli.run({"scan", "E:"});
   ASSERT_EQ(0, repair.exitCode) << repair.err;
-  EXPECT_TRUE(has(repair.lines(), "changed: " + std::to_string(static_cast<int>(value->member("changed")->number))))
+  EXPECT_TRUE(hasLine(repair.lines(), "changed: " + std::to_string(static_cast<int>(value->member("changed")->number))))
       << repair.out;
 }
 
@@ -79,12 +76,12 @@ TEST_F(CliSafetyNetTest, AScanIsInTheHistoryAndUndoPutsTheDriveBack) {
   const auto repaired = treeSnapshot(cli.machine.folder('E'));
   const CliRun dry = cli.run({"undo", "--dry-run"});
   ASSERT_EQ(0, dry.exitCode) << dry.err;
-  EXPECT_TRUE(has(dry.lines(), "would restore: file E:\\Photos.lnk")) << dry.out;
+  EXPECT_TRUE(hasLine(dry.lines(), "would restore: file E:\\Photos.lnk")) << dry.out;
   EXPECT_EQ(repaired, treeSnapshot(cli.machine.folder('E')));
 
   const CliRun undo = cli.run({"undo", id});
   ASSERT_EQ(0, undo.exitCode) << undo.err;
-  EXPECT_TRUE(has(undo.lines(), "restored: file E:\\Photos.lnk")) << undo.out;
+  EXPECT_TRUE(hasLine(undo.lines(), "restored: file E:\\Photos.lnk")) << undo.out;
   // Attributes are stored anew, so they are compared as the program reads
   // them; names, kinds and content byte for byte.
   const auto after = treeSnapshot(cli.machine.folder('E'));

@@ -44,9 +44,6 @@ class CliShortcutReportTest : public ::testing::Test {
     m.file('E', "Photos.lnk", writeShellLink(photos, cp));
     m.file('E', "broken.lnk", std::string("L\0\0\0not a shortcut", 18));
   }
-  static bool has(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
   CliDrives cli;
 };
 
@@ -54,10 +51,10 @@ TEST_F(CliShortcutReportTest, AScanPrintsAndJournalsWhatEachShortcutSaid) {
   const CliRun run = cli.run({"scan", "E:"});
   ASSERT_EQ(0, run.exitCode) << run.err;
   const std::vector<std::string> lines = run.lines();
-  EXPECT_TRUE(has(lines, "shortcut: E:\\Photos.lnk -> C:\\Windows\\System32\\wscript.exe /e:VBScript "
+  EXPECT_TRUE(hasLine(lines, "shortcut: E:\\Photos.lnk -> C:\\Windows\\System32\\wscript.exe /e:VBScript "
                          "\"Photos\\..\\x.vbs\""))
       << run.out;
-  EXPECT_TRUE(has(lines, "shortcut: E:\\broken.lnk unreadable (shorter than a ShellLinkHeader)")) << run.out;
+  EXPECT_TRUE(hasLine(lines, "shortcut: E:\\broken.lnk unreadable (shorter than a ShellLinkHeader)")) << run.out;
   // Both went, read or not.
   EXPECT_FALSE(cli.machine.exists('E', "Photos.lnk"));
   EXPECT_FALSE(cli.machine.exists('E', "broken.lnk"));

@@ -57,4 +57,10 @@ std::map<std::string, std::string> treeSnapshot(const fs::path& root) {
   return entries;
 }
 
+std::map<std::string, std::string> treeContents(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& [path, what] : treeSnapshot(root)) out[path] = what.substr(0, what.find(" attributes"));
+  return out;
+}
+
 }  // namespace drivemend::test

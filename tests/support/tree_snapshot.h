@@ -10,5 +10,7 @@
 namespace drivemend::test {
 
 std::map<std::string, std::string> treeSnapshot(const std::filesystem::path& root);
+// The same without the attributes: names, kinds, contents and link targets.
+std::map<std::string, std::string> treeContents(const std::filesystem::path& root);
 
 }  // namespace drivemend::test
