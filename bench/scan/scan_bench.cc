@@ -1,17 +1,22 @@
 // drivemend_scan_bench: the CLI's scan against the floor, on generated
 // drives, as CPU time (user + system) in one run on one machine.
 //
-//   drivemend_scan_bench [--runs N] [--only TEXT] [--timeout S] [--snapshots DIR] [--cli PATH]
-//   drivemend_scan_bench --make DIR
+//   drivemend_scan_bench [--runs N] [--only TEXT] [--timeout S] [--snapshots DIR] [--cli PATH] [--against PATH]
+//   drivemend_scan_bench --make DIR [--only TEXT]
 //
 // Each figure is the median of N alternating pairs (the program, then the
 // floor, then the floor first), the drive built afresh before every run.
 // A program run that passes the timeout is killed and shown as "> S s".
 // --snapshots writes what each drive looks like after the program's scan,
 // so that two builds can be checked for the very same result.
-// --make only builds the 100 x 100 drive in DIR/drive and a program folder
-// with a one-entry list in DIR/home, for a scan driven from elsewhere (the
-// window's, see bench/window).
+// --against runs each row's program side with another build's
+// drivemend-cli as the reference: the ratio is then this build's against
+// that one's, in alternating pairs, which holds on a busy machine where
+// figures taken one run apart do not.
+// --make only builds the 100 x 100 drive (or the program's drive of the
+// first row that --only names) in DIR/drive and a program folder with that
+// row's list in DIR/home, for a scan driven from elsewhere (the window's,
+// see bench/window) or profiled.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -45,6 +50,7 @@ struct Options {
   int timeoutSeconds = 60;
   std::string snapshots;
   std::string cli = DRIVEMEND_CLI_PATH;
+  std::string against;  // another build's drivemend-cli as every row's reference
   std::string make;
 };
 
@@ -67,7 +73,8 @@ double selfCpu() {
   std::exit(1);
 }
 
-Measure runCli(const Options& options, const std::string& drive, const std::string& home, bool journal) {
+Measure runCli(const std::string& cli, const Options& options, const std::string& drive, const std::string& home,
+               bool journal) {
   const std::string table = "E=" + drive + ",removable";
   const pid_t pid = ::fork();
   if (pid < 0) die("fork");
@@ -77,7 +84,7 @@ Measure runCli(const Options& options, const std::string& drive, const std::stri
     if (null) ::dup2(::fileno(null), STDOUT_FILENO);
     // The journal and the quarantine have a row of their own; the other rows
     // measure the scan's own work.
-    ::execl(options.cli.c_str(), options.cli.c_str(), "--drives", table.c_str(), "--home", home.c_str(), "scan", "E:",
+    ::execl(cli.c_str(), cli.c_str(), "--drives", table.c_str(), "--home", home.c_str(), "scan", "E:",
             journal ? static_cast<char*>(nullptr) : "--no-journal", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -149,10 +156,15 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   long peak = 0;
   bool timedOut = false;
   std::string error;
-  auto measure = [&](const Side& side, bool isProgram) {
+  auto measure = [&](const Side& asked, bool isProgram) {
+    // --against: the reference is the program side once more, run by the
+    // other build.
+    const bool against = !isProgram && !options.against.empty();
+    const Side& side = against ? row.program : asked;
     if (!drivemend::bench::makeDrive(drive, side.shape, error)) die(error);
     if (!side.floor && !drivemend::bench::makeProgramFolder(home, side.listEntries, error)) die(error);
-    const Measure m = side.floor ? runFloor(drive) : runCli(options, drive, home, side.journal);
+    const Measure m = side.floor ? runFloor(drive)
+                                 : runCli(against ? options.against : options.cli, options, drive, home, side.journal);
     (isProgram ? programCpu : referenceCpu).push_back(m.cpu);
     if (isProgram) {
       peak = std::max(peak, m.peakKiB);
@@ -173,7 +185,7 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   if (!options.snapshots.empty() && !timedOut) {
     if (!drivemend::bench::makeDrive(drive, row.program.shape, error)) die(error);
     if (!drivemend::bench::makeProgramFolder(home, row.program.listEntries, error)) die(error);
-    (void)runCli(options, drive, home, row.program.journal);
+    (void)runCli(options.cli, options, drive, home, row.program.journal);
     std::string file = options.snapshots + "/" + row.name + ".txt";
     std::replace(file.begin() + static_cast<long>(options.snapshots.size()) + 1, file.end(), ' ', '_');
     std::ofstream(file) << drivemend::bench::snapshot(drive);
@@ -228,6 +240,8 @@ Options parse(int argc, char** argv) {
       o.snapshots = next();
     } else if (a == "--cli") {
       o.cli = next();
+    } else if (a == "--against") {
+      o.against = next();
     } else if (a == "--make") {
       o.make = next();
     } else {
@@ -242,10 +256,18 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   if (!options.make.empty()) {
+    Side side{"cli", kWide, 1, false};
+    if (!options.only.empty()) {
+      const std::vector<Row> all = rows();
+      const auto named = std::find_if(all.begin(), all.end(),
+                                      [&](const Row& row) { return row.name.find(options.only) != std::string::npos; });
+      if (named == all.end()) die("no row named " + options.only);
+      side = named->program;
+    }
     std::string error;
     if ((::mkdir(options.make.c_str(), 0755) != 0 && errno != EEXIST) ||
-        !drivemend::bench::makeDrive(options.make + "/drive", kWide, error) ||
-        !drivemend::bench::makeProgramFolder(options.make + "/home", 1, error)) {
+        !drivemend::bench::makeDrive(options.make + "/drive", side.shape, error) ||
+        !drivemend::bench::makeProgramFolder(options.make + "/home", side.listEntries, error)) {
       die(error);
     }
     return 0;
@@ -253,6 +275,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/drivemend-scan-bench-XXXXXX";
   const char* work = ::mkdtemp(pattern);
   if (!work) die("mkdtemp");
+  if (!options.against.empty()) std::printf("reference: every row's program run by %s\n", options.against.c_str());
   std::printf("%-34s %-11s %-11s %8s   %s\n", "figure (median CPU)", "program", "reference", "ratio", "program's");
   for (const Row& row : rows()) {
     if (!options.only.empty() && row.name.find(options.only) == std::string::npos) continue;

@@ -218,7 +218,7 @@ TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
   const fs::path outside = m_drive.temp().path() / "outside";
   struct Case {
     std::string what;
-    std::string first;                              // asked before the change
+    std::string first;                              // asked (or listed, "*.*") before the change
     std::function<void(const fs::path&)> change;    // on the drive's host folder
     std::string second;                             // asked after it
     std::string want;
@@ -257,6 +257,23 @@ TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
          std::ofstream(d / "A/B/C/File.Txt") << "new";
        },
        "E:\\A\\B\\C\\FILE.TXT", "attributes 0, length 3, found \"File.Txt\""},
+      // A listing holds the folder it listed for the questions that follow.
+      {"the folder just listed is renamed and another takes its name", "E:\\A\\B\\C\\*.*",
+       [](const fs::path& d) {
+         fs::rename(d / "A/B/C", d / "A/B/C.old");
+         fs::create_directory(d / "A/B/C");
+         std::ofstream(d / "A/B/C/file.txt") << "newer";
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes 0, length 5, found \"file.txt\""},
+      {"the folder just listed is replaced by a link out of the drive", "E:\\A\\B\\C\\*.*",
+       [&](const fs::path& d) {
+         fs::rename(d / "A/B/C", d / "A/B/C.old");
+         fs::create_directory_symlink(outside, d / "A/B/C");
+       },
+       "E:\\A\\B\\C\\file.txt", "attributes error 76, length error 76, found \"\""},
+      {"an entry of the folder just listed is removed", "E:\\A\\B\\C\\*.*",
+       [](const fs::path& d) { fs::remove(d / "A/B/C/file.txt"); }, "E:\\A\\B\\C\\file.txt",
+       "attributes error 53, length error 53, found \"\""},
   };
   for (const Case& c : cases) {
     test::PosixDrive drive;
@@ -265,7 +282,11 @@ TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
     drive.file("A/B/y.txt", "y");
     ASSERT_TRUE(drive.fs().setAttributes("E:\\A\\B\\C\\file.txt", attr::Hidden));
     ASSERT_TRUE(drive.fs().setAttributes("E:\\A\\B\\y.txt", attr::System));
-    (void)answers(drive.fs(), c.first);
+    if (c.first.back() == '*') {
+      ASSERT_EQ(".", drive.fs().findFirst(c.first, lookup::All)) << c.what;
+    } else {
+      (void)answers(drive.fs(), c.first);
+    }
     c.change(drive.host());
     EXPECT_EQ(c.want, answers(drive.fs(), c.second)) << c.what;
     // Nor does a change reach anything outside through a link on the way.

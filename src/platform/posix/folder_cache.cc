@@ -144,9 +144,10 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
 }
 
 FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,
-                                                Clock::time_point since) {
+                                                Clock::time_point since, const struct stat* expected) {
   const std::optional<Stamp> stamp = stampOf(held.dir->get());
   if (!stamp) return nullptr;
+  if (expected && (stamp->dev != expected->st_dev || stamp->ino != expected->st_ino)) return nullptr;
   m_trails.erase(std::remove_if(m_trails.begin(), m_trails.end(),
                                 [&](const Trail& t) { return t.rules == rules && t.folder == folder; }),
                  m_trails.end());

@@ -102,7 +102,10 @@ class FolderCache {
   std::optional<TrailStart> followTrail(char rules, std::string_view folder);
   // folder must be such a text, held the folder it reached. The entries
   // known of it (see TrailStart::entries), or null when it is not held.
-  KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since);
+  // expected: the status the folder is known by; held is then held only
+  // when it is that very folder.
+  KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since,
+                         const struct stat* expected = nullptr);
 
   // A known entry while it is trusted (one that is gone included): only for
   // a moment, since a file's

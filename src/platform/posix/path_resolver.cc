@@ -224,6 +224,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   location.drive = drive->letter;
   location.mount = folder.driveMount;
   location.path = std::move(folder.shown);
+  location.trailSince = start->since;
   // The stamp taken a moment ago still holds for the folder the trail
   // itself reached, not for one walked to from there.
   const bool reached = start->climb == 0 && start->matched == ends->folder.size();
@@ -330,10 +331,30 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   }
   FolderCache::KnownEntries* entries = nullptr;
   if (!folderText.empty()) {
-    entries = m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, FolderCache::Clock::now());
+    const FolderCache::Clock::time_point since = FolderCache::Clock::now();
+    entries = m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, since);
+    if (entries) location.trailSince = since;
   }
   lookUpLast(location, dir, names.back(), rules, entries, nullptr);
   return location;
+}
+
+void PathResolver::heldListing(std::string_view asked, const Location& folder, UniqueFd listed) const {
+  if (!folder.trailSince || folder.drive == 0 || folder.isRoot() || !folder.isFolder() || folder.foreign ||
+      !listed.valid()) {
+    return;
+  }
+  // The folder was looked up along a trail, so the text names it name for
+  // name, as a later path's folder part is looked for (see splitLast); it
+  // is not read again here, which would cost in proportion to its length.
+  const std::optional<PathEnds> ends = splitLast(asked);
+  if (!ends) return;
+  const std::string_view text = asked.substr(0, ends->folder.size() + 1 + ends->last.size());
+  // Held only as the very folder that was looked up: what was opened by
+  // its name may since be another (and then it is not held).
+  m_cache.addTrail('C', text,
+                   {std::make_shared<UniqueFd>(std::move(listed)), folder.path, folder.mount}, *folder.trailSince,
+                   &folder.st);
 }
 
 Status PathResolver::walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,

@@ -67,6 +67,11 @@ struct Location {
   std::optional<std::uint32_t> attributes;
   // Its birth time, when the look that found it told it.
   std::optional<struct timespec> birth;
+  // When the walk from the drive's root that reached the folder holding the
+  // entry began, when the entry was looked up in a folder held for its path's
+  // text (see FolderCache::followTrail): the path's text then names the
+  // entry name for name.
+  std::optional<FolderCache::Clock::time_point> trailSince;
   bool isRoot() const { return name.empty(); }
   bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
 };
@@ -111,6 +116,11 @@ class PathResolver {
     m_cache.knownAttributes(entry.name, entry.st, attributes);
   }
   void changedFile(const std::string& name) const { m_cache.forgetEntry(name); }
+  // A listing has just opened folder (what locate gave for asked, the
+  // folder's path with or without its last separator) as listed: it is
+  // held for the path's text, so that the questions about its entries that
+  // follow a listing go on from it instead of opening it once more.
+  void heldListing(std::string_view asked, const Location& folder, UniqueFd listed) const;
   // Lets go of every folder held open, so that nothing keeps a drive busy
   // while the program is idle.
   void release() const { m_cache.forgetAll(); }
