@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "arguments.h"
 #include "commands.h"
 #include "console.h"
@@ -62,6 +66,15 @@ int dispatch(const Invocation& inv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // One short run: memory freed stays with the program for what comes next
+  // rather than going back to the system and being faulted in afresh, page
+  // by page (the virus list's file is read, parsed and let go, then its
+  // index is built: a full list is some 300 pages, each fault costing more
+  // than the work done on the page).
+  (void)::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  (void)::mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
   const std::vector<std::string> words = startConsole(argc, argv);
   ParsedArguments parsed = parseArguments(words);
   if (!parsed.error.empty()) return fail(parsed.invocation.program, parsed.invocation.command, parsed.error, exit_code::Usage);

@@ -19,6 +19,8 @@ constexpr int kTickMs = 10;
 WindowSession::WindowSession(Platform platform) : m_platform(platform) {
   m_form = std::make_unique<ui::frmMain>(m_platform, m_host);
   m_form->Form_Load();
+  // The command line has no close label: nothing here saves the list.
+  m_form->dropVirusListSaveBase();
 }
 
 DriveChoice WindowSession::selectDrive(char letter) {

@@ -29,17 +29,16 @@ bool PrefixIndex::before(const Key& a, const Key& b) const {
 
 PrefixIndex::PrefixIndex(const std::vector<std::string>& items, const CodePage& codePage) : m_codePage(&codePage) {
   m_keys.reserve(items.size());
-  m_starts.reserve(items.size() + 1);
   std::size_t bytes = 0;
   for (const std::string& item : items) bytes += item.size();
   // Upper case is mostly as long as the text; the buffer grows if not.
   m_text.reserve(bytes);
   for (std::size_t i = 0; i < items.size(); ++i) {
-    m_starts.push_back(m_text.size());
+    const std::size_t start = m_text.size();
     m_text += codePage.upper(items[i]);
-    m_keys.push_back(Key{headOf(std::string_view(m_text).substr(m_starts.back())), static_cast<int>(i)});
+    m_keys.push_back(Key{headOf(std::string_view(m_text).substr(start)), start,
+                         static_cast<std::uint32_t>(m_text.size() - start), static_cast<int>(i)});
   }
-  m_starts.push_back(m_text.size());
   std::sort(m_keys.begin(), m_keys.end(), [&](const Key& a, const Key& b) { return before(a, b); });
   m_leaves = m_keys.size();
   m_lowest.assign(2 * m_leaves, INT_MAX);
@@ -59,12 +58,19 @@ int PrefixIndex::lowestIn(std::size_t from, std::size_t to) const {
 int PrefixIndex::find(std::string_view text) const {
   if (m_keys.empty() || !m_codePage) return -1;
   const std::string upperText = m_codePage->upper(m_codePage->render(text));
+  // The keys' first eight bytes settle most comparisons without reading
+  // the keys' texts, each of which lies elsewhere in memory.
+  const std::uint64_t head = headOf(upperText);
+  const std::size_t headBytes = std::min<std::size_t>(upperText.size(), 8);
+  const std::uint64_t headMask = headBytes == 0 ? 0 : ~std::uint64_t{0} << (8 * (8 - headBytes));
   // Every key that begins with the text sorts at or after it, and before
   // the first key that does not.
-  const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), upperText,
-                                      [&](const Key& key, const std::string& t) { return keyText(key) < t; });
-  const auto last = std::partition_point(first, m_keys.end(),
-                                         [&](const Key& key) { return keyText(key).starts_with(upperText); });
+  const auto first = std::lower_bound(m_keys.begin(), m_keys.end(), upperText, [&](const Key& key, const std::string& t) {
+    return key.head != head ? key.head < head : keyText(key) < t;
+  });
+  const auto last = std::partition_point(first, m_keys.end(), [&](const Key& key) {
+    return (key.head & headMask) == (head & headMask) && keyText(key).starts_with(upperText);
+  });
   if (first == last) return -1;
   return lowestIn(static_cast<std::size_t>(first - m_keys.begin()), static_cast<std::size_t>(last - m_keys.begin()));
 }

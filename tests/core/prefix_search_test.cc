@@ -47,9 +47,11 @@ TEST(PrefixIndexTest, AgreesWithTheListSearchOnRandomLists) {
   const test::Latin1CodePage codePage;
   std::mt19937 random(20261213);
   // "photo 12" is as long as the part of a key the index compares first:
-  // many keys then agree there and differ only after it, or end there.
+  // many keys then agree there and differ only after it, or end there. A
+  // NUL byte (a list file may hold one) looks like the end of a short key
+  // there.
   const std::vector<std::string> pieces = {"a",   "A", "b", ".", "exe", "LNK", " ", "\xC3\x9C", "\xC3\xBC", "\xD0\x94",
-                                           "photo 12", "PHOTO 1"};
+                                           "photo 12", "PHOTO 1", std::string(1, '\0')};
   auto randomText = [&](int maxPieces) {
     std::string text;
     const int n = std::uniform_int_distribution<int>(0, maxPieces)(random);

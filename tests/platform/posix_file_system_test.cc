@@ -74,6 +74,25 @@ TEST_F(FileSystemTest, FileLengthInBytes) {
   EXPECT_FALSE(files().fileLength("E:\\Folder"));
 }
 
+// A whole file comes back byte for byte whatever its length, around the
+// sizes a read is made in, and also when it grew after it was looked at.
+TEST_F(FileSystemTest, AWholeFileIsReadToItsEnd) {
+  for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{16383}, std::size_t{16384},
+                                   std::size_t{16385}, std::size_t{1} << 20}) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    const std::string name = "whole" + std::to_string(length) + ".bin";
+    m_drive.file(name, bytes);
+    const Result<std::string> read = files().readFile("E:\\" + name);
+    ASSERT_TRUE(read) << length;
+    EXPECT_EQ(bytes, *read) << length;
+    // Looked at a moment ago with the old length, then made longer.
+    EXPECT_EQ(static_cast<std::int64_t>(length), files().fileLength("E:\\" + name).valueOr(-1));
+    std::ofstream(m_drive.host(name), std::ios::binary | std::ios::app) << "tail";
+    EXPECT_EQ(bytes + "tail", files().readFile("E:\\" + name).valueOr("")) << length;
+  }
+}
+
 TEST_F(FileSystemTest, WholeFilesInTheProgramFolderAndOnADrive) {
   const std::string home = m_drive.platform().env.programFolder();
   EXPECT_EQ(m_drive.homeFolder().string(), home);

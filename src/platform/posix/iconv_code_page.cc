@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -178,6 +179,13 @@ std::string IconvCodePage::encode(std::string_view utf8) const {
 }
 
 std::string IconvCodePage::decode(std::string_view bytes) const {
+  // ASCII is its own character in every code page taken (see keepsAscii):
+  // a text of ASCII alone is its own UTF-8, as most names are.
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+    const unsigned char code = static_cast<unsigned char>(byte);
+    return code >= 0x01 && code < 0x80;
+  });
+  if (ascii) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (const char byte : bytes) {

@@ -114,18 +114,21 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
   if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return lastError();
-  std::string bytes;
-  // The length the look saw, and a byte more to tell the end: a list file
-  // of a megabyte is not grown and copied again and again.
-  bytes.reserve(static_cast<std::size_t>(file->st.st_size) + 1);
-  char buffer[16384];
+  // Straight into the text, sized to the length the look saw and a byte
+  // more to tell the end: a list file of a megabyte is neither grown and
+  // copied again and again nor read a few kilobytes at a time. A file that
+  // grows meanwhile is read on to its end all the same.
+  std::string bytes(static_cast<std::size_t>(file->st.st_size) + 1, '\0');
+  std::size_t length = 0;
   for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (length == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.get(), bytes.data() + length, bytes.size() - length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return lastError();
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    length += static_cast<std::size_t>(got);
   }
+  bytes.resize(length);
   return bytes;
 }
 

@@ -48,8 +48,17 @@ bool CaseMapper::sameLetterIgnoringCase(char32_t a, char32_t b) const {
 
 std::string CaseMapper::upper(std::string_view utf8) const {
   std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
+  // Most names are plain ASCII: upper-cased byte for byte, in one pass
+  // that needs no room to grow (a virus list upper-cases thousands).
+  out.resize(utf8.size());
+  std::size_t pos = 0;
+  for (; pos < utf8.size(); ++pos) {
+    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
+    if (byte >= 0x80 || m_asciiUpper[byte] == 0) break;
+    out[pos] = m_asciiUpper[byte];
+  }
+  out.resize(pos);
+  for (; pos < utf8.size();) {
     const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
     if (byte < 0x80 && m_asciiUpper[byte] != 0) {
       out += m_asciiUpper[byte];

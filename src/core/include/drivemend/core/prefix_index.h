@@ -26,21 +26,24 @@ class PrefixIndex {
  private:
   const CodePage* m_codePage = nullptr;
   // The entries upper-cased as the search compares them, one after another
-  // in one buffer (a list of thousands is not thousands of strings), and
-  // where each one starts, by position, with the buffer's end last.
+  // in one buffer (a list of thousands is not thousands of strings).
   std::string m_text;
-  std::vector<std::size_t> m_starts;
-  // Each entry's position with its key's first eight bytes (big-endian,
-  // zeros after its end: most keys are told apart by them alone), in the
-  // keys' byte order: the entries that begin with a text are one run.
+  // Each entry's key: where its text lies in m_text, its position, and its
+  // first eight bytes (big-endian, zeros after its end: most keys are told
+  // apart by them alone), in the keys' byte order: the entries that begin
+  // with a text are one run. Everything a comparison needs is in the key
+  // itself, so that a sort of thousands reads nothing else.
   struct Key {
     std::uint64_t head = 0;
+    std::uint64_t start = 0;
+    // A name of 4 GiB would need a list file larger still, which is never
+    // read whole.
+    std::uint32_t length = 0;
     int position = 0;
   };
   std::vector<Key> m_keys;
   std::string_view keyText(const Key& key) const {
-    const auto at = static_cast<std::size_t>(key.position);
-    return std::string_view(m_text).substr(m_starts[at], m_starts[at + 1] - m_starts[at]);
+    return std::string_view(m_text.data() + key.start, key.length);
   }
   // Byte order of the keys, as their texts compare.
   bool before(const Key& a, const Key& b) const;

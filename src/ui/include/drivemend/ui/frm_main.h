@@ -130,6 +130,10 @@ class frmMain : public Form {
 
   // ---- window events ----
   void Form_Load();
+  // For a run that never ends by the close label (the command line): the
+  // list file's bytes kept for that label's save go, which for a list of
+  // thousands is as much memory again as the list itself.
+  void dropVirusListSaveBase() { std::string().swap(m_loadedVirusBytes); }
   // Any unload other than the close label: ends the program, saves nothing.
   void Form_Unload();
   void Form_MouseMove();
