@@ -12,7 +12,7 @@ namespace {
 
 // A list shows a few dozen rows at a time: more than that kept is a list
 // that scrolled through many, and they are dropped.
-constexpr qsizetype kKeptRows = 512;
+constexpr qsizetype kKeptRows = 64;
 
 // The colour the view's rows lie on, when it is one plain colour the view
 // fills itself with; otherwise a row is drawn in place.
