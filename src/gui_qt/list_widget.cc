@@ -4,29 +4,14 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "drivemend/gui_qt/look.h"
+#include "drivemend/gui_qt/row_delegate.h"
 
 namespace drivemend::gui_qt {
 
 namespace {
-
-// Every row has the list's row height, whatever height the font that
-// stands in for the window's own would ask for: the drive icons beside the
-// drive list are placed row by row at exactly that pitch.
-class RowDelegate : public QStyledItemDelegate {
- public:
-  explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
-  void setRowHeight(int height) { m_height = height; }
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
-  }
-
- private:
-  int m_height = 13;
-};
 
 // A row of 195 twips: the height of a list row in the window's 8 pt fonts.
 constexpr int kSmallRow = 195;
@@ -78,6 +63,21 @@ ListWidget::ListWidget(ui::Control& control, ListAccess access, const ViewContex
   viewport()->setMouseTracking(true);
   connect(this, &QListWidget::currentRowChanged, this, &ListWidget::currentMoved);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &ListWidget::scrolled);
+  // The view asks the display server where the pointer is at every scroll,
+  // to find the row under it; a scan scrolls the lists at every tick, with
+  // the pointer nowhere near them. Asked only while the pointer is over
+  // the list, where that row can be.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+    const bool vertical = bar == verticalScrollBar();
+    // By name: that is how the view connected them.
+    disconnect(bar, SIGNAL(valueChanged(int)), this,
+               vertical ? SLOT(verticalScrollbarValueChanged(int)) : SLOT(horizontalScrollbarValueChanged(int)));
+    connect(bar, &QScrollBar::valueChanged, this, [this, vertical](int value) {
+      if (!viewport()->underMouse()) return;
+      if (vertical) verticalScrollbarValueChanged(value);
+      else horizontalScrollbarValueChanged(value);
+    });
+  }
   m_binding.refresh();
 }
 
