@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace drivemend::posix {
 
@@ -98,49 +99,62 @@ std::optional<FolderCache::Held> FolderCache::findThroughChild(const std::string
 }
 
 std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std::string_view folder) {
-  for (;;) {
-    // The very folder first, then one a level or two below it (no name to
-    // check, a step up each), then the one that leaves the fewest names to
-    // walk.
-    std::size_t best = m_trails.size();
-    std::size_t bestClimb = 0;
-    std::size_t bestRank = 0;
-    for (std::size_t i = 0; i < m_trails.size(); ++i) {
-      const Trail& trail = m_trails[i];
-      if (trail.rules != rules) continue;
-      const std::string& own = trail.folder;
-      std::size_t rank = 0;
-      std::size_t climb = 0;
-      if (own.size() <= folder.size()) {
-        if (folder.compare(0, own.size(), own) != 0) continue;
-        if (own.size() < folder.size() && !isSeparator(folder[own.size()])) continue;
-        rank = own.size() == folder.size() ? folder.size() + 3 : own.size();
-      } else {
-        if (!isSeparator(own[folder.size()]) || own.compare(0, folder.size(), folder) != 0) continue;
-        climb = namesAfter(own, folder.size(), kTrailClimb);
-        if (climb > kTrailClimb) continue;
-        rank = folder.size() + 3 - climb;
-      }
-      if (best == m_trails.size() || rank > bestRank) {
-        best = i;
-        bestRank = rank;
-        bestClimb = climb;
-      }
+  // The very folder first, then one a level or two below it (no name to
+  // check, a step up each), then the one that leaves the fewest names to
+  // walk. The texts' lengths and the names after the shorter one rank the
+  // trails; their texts, which a deep tree's trails share for thousands of
+  // bytes, are compared in full only for the best of them, and then for
+  // the next best should that one not be on the way.
+  struct Candidate {
+    std::size_t index;
+    std::size_t rank;
+    std::size_t climb;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(m_trails.size());
+  for (std::size_t i = 0; i < m_trails.size(); ++i) {
+    const Trail& trail = m_trails[i];
+    if (trail.rules != rules) continue;
+    const std::string& own = trail.folder;
+    if (own.size() <= folder.size()) {
+      if (own.size() < folder.size() && !isSeparator(folder[own.size()])) continue;
+      candidates.push_back({i, own.size() == folder.size() ? folder.size() + 3 : own.size(), 0});
+    } else {
+      if (!isSeparator(own[folder.size()])) continue;
+      const std::size_t climb = namesAfter(own, folder.size(), kTrailClimb);
+      if (climb > kTrailClimb) continue;
+      candidates.push_back({i, folder.size() + 3 - climb, climb});
     }
-    if (best == m_trails.size()) return std::nullopt;
-    Trail& trail = m_trails[best];
+  }
+  // The first of equal ranks, as the trails stand (most recently used first).
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.rank > b.rank; });
+  std::vector<std::size_t> stale;
+  std::optional<TrailStart> found;
+  for (const Candidate& candidate : candidates) {
+    const Trail& trail = m_trails[candidate.index];
+    const std::string& own = trail.folder;
+    const std::size_t shared = std::min(own.size(), folder.size());
+    if (folder.compare(0, shared, own, 0, shared) != 0) continue;
     const std::optional<Stamp> now = fresh(trail.since) ? stampOf(trail.held.dir->get()) : std::nullopt;
     if (!now || !same(*now, trail.stamp)) {
-      m_trails.erase(m_trails.begin() + static_cast<std::ptrdiff_t>(best));
+      stale.push_back(candidate.index);
       continue;
     }
-    std::rotate(m_trails.begin(), m_trails.begin() + static_cast<std::ptrdiff_t>(best),
-                m_trails.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-    Trail& used = m_trails.front();
-    const bool exact = used.folder.size() == folder.size();
-    return TrailStart{used.held, used.since, std::min(used.folder.size(), folder.size()), bestClimb,
-                      exact ? used.entries.get() : nullptr, used.stamp};
+    const bool exact = own.size() == folder.size();
+    found = TrailStart{trail.held, trail.since, shared, candidate.climb, exact ? trail.entries.get() : nullptr,
+                       trail.stamp};
+    std::rotate(m_trails.begin(), m_trails.begin() + static_cast<std::ptrdiff_t>(candidate.index),
+                m_trails.begin() + static_cast<std::ptrdiff_t>(candidate.index) + 1);
+    // The stale ones lay before it in rank, not in place: their indexes
+    // moved by one if the used trail was behind them.
+    for (std::size_t& index : stale)
+      if (index < candidate.index) ++index;
+    break;
   }
+  std::sort(stale.begin(), stale.end(), std::greater<>());
+  for (const std::size_t index : stale) m_trails.erase(m_trails.begin() + static_cast<std::ptrdiff_t>(index));
+  return found;
 }
 
 FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,

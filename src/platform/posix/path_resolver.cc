@@ -188,7 +188,9 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   std::optional<FolderCache::TrailStart> start = m_cache.followTrail(tag, ends->folder);
   if (!start) return std::nullopt;
 
-  FolderCache::Held folder = start->held;
+  // Its own copy of the held folder's path, which may be thousands of
+  // bytes: taken over, not copied again.
+  FolderCache::Held folder = std::move(start->held);
   FolderCache::KnownEntries* entries = start->entries;
   if (start->climb > 0) {
     // Up through "..", which below the drive's root stays on the drive:
