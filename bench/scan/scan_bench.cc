@@ -192,7 +192,11 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   }
   const double p = median(programCpu);
   const double r = median(referenceCpu);
-  std::printf("%-34s %-11s %-11s %8s   %s %.1f MiB\n", row.name.c_str(),
+  // Against another build, every row's reference is that build, not the
+  // row's own reference.
+  std::string shown = row.name;
+  if (!options.against.empty()) shown = shown.substr(0, shown.find(" vs ")) + " vs before";
+  std::printf("%-34s %-11s %-11s %8s   %s %.1f MiB\n", shown.c_str(),
               cpuText(p, timedOut, options.timeoutSeconds).c_str(), cpuText(r, false, 0).c_str(),
               timedOut || r <= 0 ? "-" : (std::to_string(p / r).substr(0, 5) + "x").c_str(), "peak",
               static_cast<double>(peak) / 1024.0);

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <functional>
+#include <array>
 
 namespace drivemend::posix {
 
@@ -16,6 +16,7 @@ constexpr std::size_t kNamedFolders = 4;
 // A scan's folder and its drive root, the levels a tree removal works on,
 // for each of the two kinds of name rules.
 constexpr std::size_t kTrails = 6;
+static_assert(kTrails <= 32, "a trail found stale is one bit of a 32-bit mask");
 // A held folder is asked about from a level or two below it at most: a
 // climb further up is a walk from elsewhere.
 constexpr std::size_t kTrailClimb = 2;
@@ -110,35 +111,46 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
     std::size_t rank;
     std::size_t climb;
   };
-  std::vector<Candidate> candidates;
-  candidates.reserve(m_trails.size());
-  for (std::size_t i = 0; i < m_trails.size(); ++i) {
+  // A handful at most (kTrails): kept on the stack, ranked by insertion.
+  std::array<Candidate, kTrails> candidates;
+  std::size_t count = 0;
+  const auto rankIn = [&](const Candidate& next) {
+    // After those of a higher or equal rank: the first of equal ranks as
+    // the trails stand (most recently used first).
+    std::size_t at = count;
+    while (at > 0 && candidates[at - 1].rank < next.rank) {
+      candidates[at] = candidates[at - 1];
+      --at;
+    }
+    candidates[at] = next;
+    ++count;
+  };
+  for (std::size_t i = 0; i < m_trails.size() && count < candidates.size(); ++i) {
     const Trail& trail = m_trails[i];
     if (trail.rules != rules) continue;
     const std::string& own = trail.folder;
     if (own.size() <= folder.size()) {
       if (own.size() < folder.size() && !isSeparator(folder[own.size()])) continue;
-      candidates.push_back({i, own.size() == folder.size() ? folder.size() + 3 : own.size(), 0});
+      rankIn({i, own.size() == folder.size() ? folder.size() + 3 : own.size(), 0});
     } else {
       if (!isSeparator(own[folder.size()])) continue;
       const std::size_t climb = namesAfter(own, folder.size(), kTrailClimb);
       if (climb > kTrailClimb) continue;
-      candidates.push_back({i, folder.size() + 3 - climb, climb});
+      rankIn({i, folder.size() + 3 - climb, climb});
     }
   }
-  // The first of equal ranks, as the trails stand (most recently used first).
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.rank > b.rank; });
-  std::vector<std::size_t> stale;
+  // The trails found no longer current, one bit each by their place.
+  std::uint32_t stale = 0;
   std::optional<TrailStart> found;
-  for (const Candidate& candidate : candidates) {
+  for (std::size_t c = 0; c < count; ++c) {
+    const Candidate& candidate = candidates[c];
     const Trail& trail = m_trails[candidate.index];
     const std::string& own = trail.folder;
     const std::size_t shared = std::min(own.size(), folder.size());
     if (folder.compare(0, shared, own, 0, shared) != 0) continue;
     const std::optional<Stamp> now = fresh(trail.since) ? stampOf(trail.held.dir->get()) : std::nullopt;
     if (!now || !same(*now, trail.stamp)) {
-      stale.push_back(candidate.index);
+      stale |= std::uint32_t{1} << candidate.index;
       continue;
     }
     const bool exact = own.size() == folder.size();
@@ -146,14 +158,14 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
                        trail.stamp};
     std::rotate(m_trails.begin(), m_trails.begin() + static_cast<std::ptrdiff_t>(candidate.index),
                 m_trails.begin() + static_cast<std::ptrdiff_t>(candidate.index) + 1);
-    // The stale ones lay before it in rank, not in place: their indexes
-    // moved by one if the used trail was behind them.
-    for (std::size_t& index : stale)
-      if (index < candidate.index) ++index;
+    // The stale ones lay before it in rank, not in place: those in front of
+    // it moved one place back.
+    const std::uint32_t before = (std::uint32_t{1} << candidate.index) - 1;
+    stale = ((stale & before) << 1) | (stale & ~before);
     break;
   }
-  std::sort(stale.begin(), stale.end(), std::greater<>());
-  for (const std::size_t index : stale) m_trails.erase(m_trails.begin() + static_cast<std::ptrdiff_t>(index));
+  for (std::size_t i = m_trails.size(); i-- > 0;)
+    if (stale & (std::uint32_t{1} << i)) m_trails.erase(m_trails.begin() + static_cast<std::ptrdiff_t>(i));
   return found;
 }
 
