@@ -66,7 +66,9 @@ ListWidget::ListWidget(ui::Control& control, ListAccess access, const ViewContex
   // The view asks the display server where the pointer is at every scroll,
   // to find the row under it; a scan scrolls the lists at every tick, with
   // the pointer nowhere near them. Asked only while the pointer is over
-  // the list, where that row can be.
+  // the list, where that row can be. (The handler's other duty, fetching
+  // more rows at the end, has nothing to do here: a list widget holds all
+  // its rows.)
   for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
     const bool vertical = bar == verticalScrollBar();
     // By name: that is how the view connected them.

@@ -17,6 +17,9 @@ namespace drivemend::gui_qt {
 class RowDelegate : public QStyledItemDelegate {
  public:
   explicit RowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+  // Every row has this height, whatever height the font that stands in
+  // for the window's own would ask for: the drive icons beside the drive
+  // list are placed row by row at exactly that pitch.
   void setRowHeight(int height) { m_height = height; }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
