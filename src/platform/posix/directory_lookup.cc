@@ -127,7 +127,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
                             : consider(entry.name);
     if (passed) m_matches.push_back(std::move(shown));
   }
-  m_resolver.heldListing(folderPath, *folder, std::move(fd.value()));
+  m_resolver.heldListing(folderPath, NameRules::CodePage, *folder, std::move(fd.value()));
 }
 
 }  // namespace drivemend::posix

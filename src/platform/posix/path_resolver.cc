@@ -32,6 +32,10 @@ std::vector<std::string> splitNames(std::string_view text) {
 
 bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The tag a set of name rules keys its held folders and trails by: each set
+// reaches names of its own.
+char trailTag(NameRules rules) { return rules == NameRules::CodePage ? 'C' : 'U'; }
+
 // A drive path's text up to its last name ("E:\TEMP\a" of "E:\TEMP\a\b"
 // and of "E:\TEMP\a\b\") and that name, when the name is one taken as
 // it stands (not empty, "." or "..") and the text before it ends in no
@@ -184,7 +188,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   if (!ends || !acceptableName(ends->last, rules)) return std::nullopt;
   const MappedDrive* drive = m_drives.find(path[0]);
   if (!drive) return std::nullopt;
-  const char tag = rules == NameRules::CodePage ? 'C' : 'U';
+  const char tag = trailTag(rules);
   std::optional<FolderCache::TrailStart> start = m_cache.followTrail(tag, ends->folder);
   if (!start) return std::nullopt;
 
@@ -286,7 +290,7 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   // The folder that holds the entry, or one a level or two above it, may be
   // held from the operations just before: a scan works through one folder,
   // a tree removal goes down and up one level at a time.
-  const char tag = rules == NameRules::CodePage ? 'C' : 'U';
+  const char tag = trailTag(rules);
   const std::size_t count = names.empty() ? 0 : names.size() - 1;
   std::optional<FolderCache::Held> start;
   std::size_t from = 0;
@@ -341,7 +345,8 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   return location;
 }
 
-void PathResolver::heldListing(std::string_view asked, const Location& folder, UniqueFd listed) const {
+void PathResolver::heldListing(std::string_view asked, NameRules rules, const Location& folder,
+                               UniqueFd listed) const {
   if (!folder.trailSince || folder.drive == 0 || folder.isRoot() || !folder.isFolder() || folder.foreign ||
       !listed.valid()) {
     return;
@@ -354,7 +359,7 @@ void PathResolver::heldListing(std::string_view asked, const Location& folder, U
   const std::string_view text = asked.substr(0, ends->folder.size() + 1 + ends->last.size());
   // Held only as the very folder that was looked up: what was opened by
   // its name may since be another (and then it is not held).
-  m_cache.addTrail('C', text,
+  m_cache.addTrail(trailTag(rules), text,
                    {std::make_shared<UniqueFd>(std::move(listed)), folder.path, folder.mount}, *folder.trailSince,
                    &folder.st);
 }

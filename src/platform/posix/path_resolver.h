@@ -116,11 +116,12 @@ class PathResolver {
     m_cache.knownAttributes(entry.name, entry.st, attributes);
   }
   void changedFile(const std::string& name) const { m_cache.forgetEntry(name); }
-  // A listing has just opened folder (what locate gave for asked, the
-  // folder's path with or without its last separator) as listed: it is
-  // held for the path's text, so that the questions about its entries that
-  // follow a listing go on from it instead of opening it once more.
-  void heldListing(std::string_view asked, const Location& folder, UniqueFd listed) const;
+  // A listing has just opened folder (what locate gave for asked under
+  // rules, the folder's path with or without its last separator) as
+  // listed: it is held for the path's text, so that the questions about
+  // its entries that follow a listing go on from it instead of opening it
+  // once more.
+  void heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed) const;
   // Lets go of every folder held open, so that nothing keeps a drive busy
   // while the program is idle.
   void release() const { m_cache.forgetAll(); }
