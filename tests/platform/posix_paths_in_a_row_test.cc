@@ -211,6 +211,89 @@ TEST_F(PathsInARowTest, BothFamiliesSeeEachOthersChanges) {
   EXPECT_EQ(10, files().fileLength(file).valueOr(-1));
 }
 
+// What a folder's listings show: every entry of every kind, the files a
+// file list shows, and the sub-folders.
+std::string listings(FileSystem& files, const std::string& folder) {
+  std::string out = "all:";
+  for (std::string name = files.findFirst(folder + "\\*.*", lookup::All); !name.empty(); name = files.findNext())
+    out += " " + name;
+  out += "; files:";
+  for (std::string name = files.findFirst(folder + "\\*.*", lookup::Files); !name.empty(); name = files.findNext())
+    out += " " + name;
+  out += "; folders:";
+  for (const std::string& path : files.subFolders(folder).valueOr({})) out += " " + path;
+  return out;
+}
+
+// A folder listed again and again (a drive's root is, by every list of the
+// window) after the program's own changes in it, or another program's: the
+// listing is the one a first listing gives.
+TEST_F(PathsInARowTest, AFolderListedAgainShowsEveryChangeSince) {
+  struct Case {
+    std::string what;
+    std::function<void(FileSystem&, const fs::path&)> change;  // the drive and its host folder
+  };
+  const auto commitNew = [](FileSystem& f, const std::string& path) {
+    Result<std::unique_ptr<FileWriter>> writer = f.createFile(path);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE((*writer)->write("new"));
+    ASSERT_TRUE((*writer)->commit());
+  };
+  const std::vector<Case> cases = {
+      {"a file deleted", [](FileSystem& f, const fs::path&) { ASSERT_TRUE(f.deleteFile("E:\\A\\B\\C\\file.txt")); }},
+      {"files written under new names, sorting before, among and after the others",
+       [](FileSystem& f, const fs::path&) {
+         for (const char* name : {"a.txt", "E.txt", "zz.TXT", "FILE.TXT2"})
+           ASSERT_TRUE(f.writeFile(std::string("E:\\A\\B\\C\\") + name, "x"));
+         ASSERT_TRUE(f.appendFile("E:\\A\\B\\C\\b.log", "y"));
+       }},
+      {"a file made through a writer, a folder made, a folder removed",
+       [&](FileSystem& f, const fs::path&) {
+         commitNew(f, "E:\\A\\B\\C\\new.dat");
+         ASSERT_TRUE(f.makeFolder("E:\\A\\B\\C\\G"));
+         ASSERT_TRUE(f.createFolder("E:\\A\\B\\C\\F"));
+         ASSERT_TRUE(f.removeFolder("E:\\A\\B\\C\\E"));
+       }},
+      {"a file deleted and a folder made under its name",
+       [](FileSystem& f, const fs::path&) {
+         ASSERT_TRUE(f.deleteFile("E:\\A\\B\\C\\file.txt"));
+         ASSERT_TRUE(f.createFolder("E:\\A\\B\\C\\file.txt"));
+       }},
+      {"files moved within the folder and out of it",
+       [](FileSystem& f, const fs::path&) {
+         ASSERT_TRUE(f.moveEntry("E:\\A\\B\\C\\file.txt", "E:\\A\\B\\C\\moved.txt"));
+         ASSERT_TRUE(f.moveEntry("E:\\A\\B\\C\\moved.txt", "E:\\A\\B\\away.txt"));
+       }},
+      {"a folder moved", [](FileSystem& f, const fs::path&) { ASSERT_TRUE(f.moveFolder("E:\\A\\B\\C\\E", "E:\\A\\B\\C\\E2")); }},
+      {"another program adds a file and a folder and removes one",
+       [](FileSystem&, const fs::path& d) {
+         std::ofstream(d / "A/B/C/other.txt") << "other";
+         fs::create_directory(d / "A/B/C/Other");
+         fs::remove(d / "A/B/C/E");
+       }},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    drive.file("A/B/C/file.txt", "file");
+    drive.file("A/B/C/D/deep.txt", "deep down");
+    drive.folder("A/B/C/E");
+    FileSystem& files = drive.fs();
+    for (const std::string& folder : {std::string("E:\\A\\B\\C"), std::string("E:\\A\\B")}) {
+      (void)listings(files, folder);
+      (void)listings(files, folder);
+    }
+    c.change(files, drive.host());
+    PosixOptions options;
+    options.driveTable = test::driveTableEntry('E', drive.host());
+    options.home = drive.homeFolder().string();
+    PosixPlatformOrError fresh = PosixPlatform::create(options);
+    ASSERT_TRUE(fresh) << fresh.error;
+    for (const std::string& folder : {std::string("E:\\A\\B\\C"), std::string("E:\\A\\B")}) {
+      EXPECT_EQ(listings(fresh.platform->platform().fs, folder), listings(files, folder)) << c.what << " in " << folder;
+    }
+  }
+}
+
 // Another program changes the drive between two questions about it.
 TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
   m_drive.temp().write("outside/C/file.txt", "outside");

@@ -119,7 +119,8 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   // of each entry then (a tree removal lists every level this way).
   constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
   const bool kindDecides = (filter & kHiddenAndSystem) == kHiddenAndSystem;
-  for (const ListedEntry& entry : posix::listEntries(dirFd)) {
+  const std::shared_ptr<const Listed> listed = m_resolver.listing(*folder, dirFd);
+  for (const ListedEntry& entry : *listed) {
     std::string shown = m_resolver.renderName(entry.name);
     if (!matchesWildcard(mask, shown, m_cases)) continue;
     const bool passed = kindDecides && entry.type != DT_UNKNOWN

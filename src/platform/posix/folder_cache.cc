@@ -1,9 +1,11 @@
 #include "folder_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace drivemend::posix {
 
@@ -40,7 +42,24 @@ std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limi
   return names;
 }
 
+// A byte as a listing orders it: upper-cased as the C library does, then
+// compared without sign, as std::string compares.
+unsigned char listingByte(char c) {
+  return static_cast<unsigned char>(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+}
+
 }  // namespace
+
+bool listedBefore(std::string_view a, std::string_view b) {
+  const std::size_t shared = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < shared; ++i) {
+    const unsigned char x = listingByte(a[i]);
+    const unsigned char y = listingByte(b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
 
 std::string folderKey(char rules, char letter, const std::vector<std::string>& names, std::size_t count) {
   std::size_t size = 2;
@@ -252,6 +271,14 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
     entries[name] = gone;
   }
   if (!names) return;
+  if (names->entries) {
+    const auto at = std::lower_bound(names->entries->begin(), names->entries->end(), name,
+                                     [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
+    if (at != names->entries->end() && at->name == name && at->type != kGone) {
+      ownEntries(*names)[static_cast<std::size_t>(at - names->entries->begin())].type = kGone;
+      ++names->gone;
+    }
+  }
   const auto it = names->byUpper.find(m_upper(name));
   if (it == names->byUpper.end()) return;
   auto& spellings = it->second;
@@ -285,6 +312,19 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
   names->byUpper[m_upper(name)].push_back(name);
+  if (!names->entries) return;
+  const auto at = std::lower_bound(names->entries->begin(), names->entries->end(), name,
+                                   [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
+  const auto index = static_cast<std::size_t>(at - names->entries->begin());
+  const bool listed = at != names->entries->end() && at->name == name;
+  Listed& entries = ownEntries(*names);
+  if (!listed) {
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), ListedEntry{name, DT_UNKNOWN});
+    return;
+  }
+  if (entries[index].type == kGone) --names->gone;
+  // Whatever it is now, a look tells.
+  entries[index].type = DT_UNKNOWN;
 }
 
 void FolderCache::changedEntry(int dirFd, const std::string& name) {
@@ -308,23 +348,43 @@ void FolderCache::forgetAll() {
   m_names.clear();
 }
 
-const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked) {
+FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* checked) {
   const std::optional<Stamp> now = checked ? std::optional<Stamp>(*checked) : stampOf(dirFd);
   if (!now) return nullptr;
   auto known = std::find_if(m_names.begin(), m_names.end(), [&](const Names& n) { return sameFolder(n.stamp, *now); });
-  if (known != m_names.end() && same(known->stamp, *now) && fresh(known->since)) return &known->byUpper;
+  if (known != m_names.end() && same(known->stamp, *now) && fresh(known->since)) return &*known;
   if (known != m_names.end()) m_names.erase(known);
 
   Names fresh;
   fresh.stamp = *now;
   fresh.since = Clock::now();
-  for (std::string& name : m_list(dirFd)) {
-    std::string key = m_upper(name);
-    fresh.byUpper[std::move(key)].push_back(std::move(name));
-  }
+  fresh.entries = std::make_shared<Listed>(m_list(dirFd, readable));
+  for (const ListedEntry& entry : *fresh.entries) fresh.byUpper[m_upper(entry.name)].push_back(entry.name);
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());
   m_names.push_back(std::move(fresh));
-  return &m_names.back().byUpper;
+  return &m_names.back();
+}
+
+Listed& FolderCache::ownEntries(Names& names) {
+  if (names.entries.use_count() > 1) names.entries = std::make_shared<Listed>(*names.entries);
+  return *names.entries;
+}
+
+const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked) {
+  Names* names = current(dirFd, false, checked);
+  return names ? &names->byUpper : nullptr;
+}
+
+std::shared_ptr<const Listed> FolderCache::listing(int dirFd) {
+  Names* names = current(dirFd, true, nullptr);
+  if (!names) return nullptr;
+  if (names->gone > 0) {
+    Listed& entries = ownEntries(*names);
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const ListedEntry& e) { return e.type == kGone; }),
+                  entries.end());
+    names->gone = 0;
+  }
+  return names->entries;
 }
 
 }  // namespace drivemend::posix

@@ -30,15 +30,28 @@
 
 namespace drivemend::posix {
 
+// An entry of a folder as listed: its name, and its kind when the file
+// system tells it in the listing (DT_DIR, DT_REG, ...; DT_UNKNOWN when not).
+struct ListedEntry {
+  std::string name;
+  unsigned char type = 0;
+};
+using Listed = std::vector<ListedEntry>;
+// Whether a comes before b in a listing: upper case first compared, then
+// the names as they are (see listEntries).
+bool listedBefore(std::string_view a, std::string_view b);
+
 class FolderCache {
  public:
   using Clock = std::chrono::steady_clock;
   using NameIndex = std::unordered_map<std::string, std::vector<std::string>>;
   using Upper = std::function<std::string(std::string_view)>;
-  using Listing = std::function<std::vector<std::string>(int)>;
+  // The entries of the folder open as the descriptor (readable: open for
+  // reading, not only O_PATH), in listing order (listedBefore).
+  using Listing = std::function<Listed(int, bool readable)>;
 
   // upper: how a name is upper-cased for the name index; list: how a
-  // folder's names are read.
+  // folder's entries are read.
   FolderCache(Upper upper, Listing list) : m_upper(std::move(upper)), m_list(std::move(list)) {}
   // What a folder's own status says of it: which folder it is, and when
   // anything in it last changed.
@@ -149,6 +162,12 @@ class FolderCache {
   // in listing order; listed afresh when not known or no longer current.
   // checked: the folder's stamp when the caller has just taken it.
   const NameIndex* names(int dirFd, const Stamp* checked = nullptr);
+  // The entries of the folder open for reading as dirFd, as a listing gives
+  // them; read afresh on the same terms as its names. A scan lists a
+  // drive's root again and again (the folder list, the file list, the
+  // autorun look), and a root of thousands of shortcuts was read and sorted
+  // each time. An entry the program added is of no known kind (DT_UNKNOWN).
+  std::shared_ptr<const Listed> listing(int dirFd);
 
  private:
   struct Entry {
@@ -172,7 +191,14 @@ class FolderCache {
     Stamp stamp;
     Clock::time_point since;
     NameIndex byUpper;
+    // The folder's entries in listing order, shared with the callers that
+    // listed it (changed only as a copy while they hold it). An entry the
+    // program removed is marked gone (kGone) rather than taken out of
+    // thousands at once, and the marked ones go at the next listing.
+    std::shared_ptr<Listed> entries;
+    std::size_t gone = 0;
   };
+  static constexpr unsigned char kGone = 0xff;
 
   static std::optional<Stamp> stampOf(int fd);
   static bool same(const Stamp& a, const Stamp& b);
@@ -181,6 +207,12 @@ class FolderCache {
   // The folder changed by the program itself: whatever is held of it takes
   // the new stamp. The names are known to the caller's own change.
   Names* restamp(const Stamp& now);
+  // The names and entries of the folder open as dirFd while current, else
+  // read again; null when the folder is gone.
+  Names* current(int dirFd, bool readable, const Stamp* checked);
+  // The entries of names, to be changed: a copy of its own while a caller
+  // holds them.
+  static Listed& ownEntries(Names& names);
 
   std::list<Entry> m_held;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;

@@ -86,7 +86,8 @@ PathResolver::PathResolver(const DriveMap& drives, const CaseMapper& cases, cons
       m_codePage(codePage),
       m_programFolder(std::move(programFolder)),
       m_programNames(splitNames(m_programFolder)),
-      m_cache([this](std::string_view name) { return m_cases.upper(name); }, folderNames) {}
+      m_cache([this](std::string_view name) { return m_cases.upper(name); },
+              [](int dirFd, bool readable) { return readable ? listEntries(dirFd) : folderEntries(dirFd); }) {}
 
 bool PathResolver::usableName(std::string_view name, NameRules rules) const {
   if (name.find('\\') != std::string_view::npos || !isValidUtf8(name)) return false;
@@ -364,6 +365,14 @@ void PathResolver::heldListing(std::string_view asked, NameRules rules, const Lo
                    &folder.st);
 }
 
+std::shared_ptr<const Listed> PathResolver::listing(const Location& folder, int readableDirFd) const {
+  // The program's own folders are listed as they stand: it is told of its
+  // changes on drives only.
+  if (folder.drive == 0) return std::make_shared<const Listed>(listEntries(readableDirFd));
+  std::shared_ptr<const Listed> known = m_cache.listing(readableDirFd);
+  return known ? known : std::make_shared<const Listed>();
+}
+
 Status PathResolver::walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
                                  std::size_t count, NameRules rules, const MountTag& mount, std::string& shown) const {
   const auto at = [&] { return dir.valid() ? dir.get() : from; };
@@ -541,11 +550,15 @@ std::vector<ListedEntry> listEntries(int readableDirFd) {
   return sorted;
 }
 
+std::vector<ListedEntry> folderEntries(int dirFd) {
+  const UniqueFd fd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return {};
+  return listEntries(fd.get());
+}
+
 std::vector<std::string> folderNames(int dirFd) {
   std::vector<std::string> names;
-  const UniqueFd fd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) return names;
-  for (ListedEntry& entry : listEntries(fd.get())) names.push_back(std::move(entry.name));
+  for (ListedEntry& entry : folderEntries(dirFd)) names.push_back(std::move(entry.name));
   return names;
 }
 

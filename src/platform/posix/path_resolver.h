@@ -122,6 +122,10 @@ class PathResolver {
   // its entries that follow a listing go on from it instead of opening it
   // once more.
   void heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed) const;
+  // The entries of folder (what locate gave), open for reading as
+  // readableDirFd, as listEntries gives them: a drive's folder listed a
+  // moment ago and changed since only by the program is not read again.
+  std::shared_ptr<const Listed> listing(const Location& folder, int readableDirFd) const;
   // Lets go of every folder held open, so that nothing keeps a drive busy
   // while the program is idle.
   void release() const { m_cache.forgetAll(); }
@@ -172,16 +176,12 @@ class PathResolver {
 // An open folder from a location naming one, for reading its entries. A
 // folder on another mount is refused.
 Result<UniqueFd> openFolder(const Location& folder);
-// An entry of a folder as listed: its name, and its kind when the file
-// system tells it in the listing (DT_DIR, DT_REG, ...; DT_UNKNOWN when not).
-struct ListedEntry {
-  std::string name;
-  unsigned char type = 0;
-};
 // The entries of a folder open for reading (not an O_PATH descriptor),
 // without "." and "..", in name order (see folderNames). The descriptor
 // stays open.
 std::vector<ListedEntry> listEntries(int readableDirFd);
+// The same of a folder open in any way (an O_PATH descriptor too).
+std::vector<ListedEntry> folderEntries(int dirFd);
 // The names in a folder, in name order, without "." and "..".
 std::vector<std::string> folderNames(int dirFd);
 // A path through /proc that reaches the entry without following it (for

@@ -156,6 +156,9 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, newFileMode(*file)));
   if (!fd.valid()) return lastError();
+  // A new name, which a folder that keeps no times of its own (FAT) would
+  // not show in its stamp: its names and listing take it now.
+  if (file->drive && !file->exists) m_resolver.addedName(file->dir.get(), file->name);
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
@@ -190,7 +193,8 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
   // A root of thousands of shortcuts holds a few folders: the listing tells
   // which entries are folders, and only an entry it cannot tell about is
   // looked at.
-  for (const ListedEntry& entry : posix::listEntries(fd->get())) {
+  const std::shared_ptr<const Listed> listed = m_resolver.listing(*parent, fd->get());
+  for (const ListedEntry& entry : *listed) {
     const std::string& name = entry.name;
     struct stat st {};
     // A link to a folder is no folder: it is never entered or moved.
