@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace drivemend::ui {
 
@@ -34,12 +35,21 @@ Status FileListBox::reload(const std::string& folder) {
          name = m_fs.findNext())
       items.push_back(name);
     // The list shows its files in alphabetical order, whatever order the
-    // folder keeps them in.
-    std::stable_sort(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
-      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-      });
-    });
+    // folder keeps them in. Each name is lower-cased once, not at every
+    // comparison: a root of thousands of shortcuts is listed more than once
+    // by a scan.
+    std::vector<std::pair<std::string, std::size_t>> keyed;
+    keyed.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      std::string lower = items[i];
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      keyed.emplace_back(std::move(lower), i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [lower, index] : keyed) sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
   }
   m_path = folder;
   m_rows.setItems(std::move(items));

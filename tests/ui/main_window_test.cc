@@ -37,6 +37,17 @@ TEST(StartUpTest, ThreeDrivesSelectFirstAndShowItsFirstFile) {
   EXPECT_EQ(0u, w.machine.attributes('E', "a.txt") & attr::Archive);
 }
 
+// The file list is in alphabetical order whatever the case of the names;
+// names equal but for their case stay in the order the folder lists them.
+TEST(StartUpTest, TheFileListIsInAlphabeticalOrder) {
+  Window w(std::vector<DriveSpec>{{'E'}});
+  for (const char* name : {"b.txt", "Z.txt", "a.txt", "_x.txt", "A.TXT", "1.txt", "~y.txt"})
+    w.machine.file('E', name, "x");
+  frmMain& f = w.load();
+  EXPECT_EQ((std::vector<std::string>{"1.txt", "_x.txt", "A.TXT", "a.txt", "b.txt", "Z.txt", "~y.txt"}),
+            f.File1.items());
+}
+
 TEST(StartUpTest, LayoutTitleAndGlyphAfterStartUp) {
   Window w;
   frmMain& f = w.load();

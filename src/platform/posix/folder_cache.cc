@@ -42,19 +42,27 @@ std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limi
   return names;
 }
 
-// A byte as a listing orders it: upper-cased as the C library does, then
-// compared without sign, as std::string compares.
-unsigned char listingByte(char c) {
-  return static_cast<unsigned char>(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-}
-
 }  // namespace
 
+const std::array<unsigned char, 256>& listingUpper() {
+  // Taken once, in the locale the program runs in by then (the window sets
+  // it before it lists anything): a listing is sorted, and a removed name
+  // looked for, byte by byte, and a library call for each byte was a good
+  // part of the program's own work on a root of thousands of shortcuts.
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> upper{};
+    for (int c = 0; c < 256; ++c) upper[static_cast<std::size_t>(c)] = static_cast<unsigned char>(std::toupper(c));
+    return upper;
+  }();
+  return table;
+}
+
 bool listedBefore(std::string_view a, std::string_view b) {
+  const std::array<unsigned char, 256>& upper = listingUpper();
   const std::size_t shared = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < shared; ++i) {
-    const unsigned char x = listingByte(a[i]);
-    const unsigned char y = listingByte(b[i]);
+    const unsigned char x = upper[static_cast<unsigned char>(a[i])];
+    const unsigned char y = upper[static_cast<unsigned char>(b[i])];
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -225,8 +233,24 @@ void FolderCache::knownAttributes(const std::string& name, const struct stat& st
   }
 }
 
+template <typename Fn>
+void FolderCache::eachKnown(const Stamp* of, Fn&& fn) {
+  // Trails that reach one folder share its entries: each map once.
+  std::array<KnownEntries*, kTrails> done{};
+  std::size_t count = 0;
+  for (Trail& trail : m_trails) {
+    if (of && !sameFolder(trail.stamp, *of)) continue;
+    KnownEntries* entries = trail.entries.get();
+    if (std::find(done.begin(), done.begin() + static_cast<std::ptrdiff_t>(count), entries) !=
+        done.begin() + static_cast<std::ptrdiff_t>(count))
+      continue;
+    if (count < done.size()) done[count++] = entries;
+    fn(*entries);
+  }
+}
+
 void FolderCache::forgetEntry(const std::string& name) {
-  for (Trail& trail : m_trails) trail.entries->erase(name);
+  eachKnown(nullptr, [&](KnownEntries& entries) { entries.erase(name); });
 }
 
 void FolderCache::hold(const std::string& key, Held held) {
@@ -264,12 +288,10 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
   if (!now) return;
   Names* names = restamp(*now);
   const KnownEntry gone{EntryStat{}, std::nullopt, Clock::now(), true};
-  for (Trail& trail : m_trails) {
-    if (!sameFolder(trail.stamp, *now)) continue;
-    KnownEntries& entries = *trail.entries;
+  eachKnown(&*now, [&](KnownEntries& entries) {
     if (entries.size() >= kKnownEntries) entries.clear();
     entries[name] = gone;
-  }
+  });
   if (!names) return;
   if (names->entries) {
     const auto at = std::lower_bound(names->entries->begin(), names->entries->end(), name,

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,8 @@ using Listed = std::vector<ListedEntry>;
 // Whether a comes before b in a listing: upper case first compared, then
 // the names as they are (see listEntries).
 bool listedBefore(std::string_view a, std::string_view b);
+// Every byte upper-cased as a listing compares it (the C library's toupper).
+const std::array<unsigned char, 256>& listingUpper();
 
 class FolderCache {
  public:
@@ -200,6 +203,10 @@ class FolderCache {
   };
   static constexpr unsigned char kGone = 0xff;
 
+  // fn on each map of known entries once, of the trails that reach the
+  // folder of (of every trail when null).
+  template <typename Fn>
+  void eachKnown(const Stamp* of, Fn&& fn);
   static std::optional<Stamp> stampOf(int fd);
   static bool same(const Stamp& a, const Stamp& b);
   static bool sameFolder(const Stamp& a, const Stamp& b) { return a.dev == b.dev && a.ino == b.ino; }

@@ -90,9 +90,14 @@ PathResolver::PathResolver(const DriveMap& drives, const CaseMapper& cases, cons
               [](int dirFd, bool readable) { return readable ? listEntries(dirFd) : folderEntries(dirFd); }) {}
 
 bool PathResolver::usableName(std::string_view name, NameRules rules) const {
-  if (name.find('\\') != std::string_view::npos || !isValidUtf8(name)) return false;
-  if (rules == NameRules::Unicode) return true;
-  return name.find_first_of("?*:") == std::string_view::npos && m_codePage.representable(name);
+  // One pass for the characters refused (a name is asked about several
+  // times for every file a scan handles).
+  const bool codePage = rules == NameRules::CodePage;
+  for (const char c : name) {
+    if (c == '\\' || (codePage && (c == '?' || c == '*' || c == ':'))) return false;
+  }
+  if (!isValidUtf8(name)) return false;
+  return !codePage || m_codePage.representable(name);
 }
 
 bool PathResolver::acceptableName(std::string_view name, NameRules rules) const {
@@ -536,9 +541,10 @@ std::vector<ListedEntry> listEntries(int readableDirFd) {
   // Each name is upper-cased once, not at every comparison.
   std::vector<std::pair<std::string, std::size_t>> keyed;
   keyed.reserve(entries.size());
+  const std::array<unsigned char, 256>& table = listingUpper();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::string upper = entries[i].name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
     keyed.emplace_back(std::move(upper), i);
   }
   std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
