@@ -1,8 +1,10 @@
 // The floor: the system calls a scan cannot do without, and nothing else.
 // Every folder the scan visits is listed once, every item's attributes are
-// read and written once, the root's junk is unlinked, the recycle and temp
-// trees are removed and the autorun folder is planted. What the program
-// spends beyond this is its own overhead.
+// read and written once, the root's junk is given the attributes the scan
+// gives every item and unlinked, each root shortcut is read once for the
+// report of what it ran, the recycle and temp trees are removed and the
+// autorun folder is planted. What the program spends beyond this is its own
+// overhead.
 
 #include "floor_scan.h"
 
@@ -35,16 +37,30 @@ void repair(int dirFd, const std::string& name) {
   (void)::lsetxattr(path.c_str(), kAttributes, kArchive, sizeof kArchive, 0);
 }
 
-bool junk(const std::string& name) {
-  if (name.size() < 3) return false;
+std::string ending(const std::string& name) {
+  if (name.size() < 3) return {};
   std::string ext = name.substr(name.size() - 3);
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool junk(const std::string& name) {
+  const std::string ext = ending(name);
   return ext == "LNK" || ext == "TMP" || ext == ".DB" || ext == "PIF";
+}
+
+void readWhole(int dirFd, const std::string& name) {
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  char buffer[8192];
+  while (::read(fd, buffer, sizeof buffer) > 0) {
+  }
+  ::close(fd);
 }
 
 }  // namespace
 
-bool floorScan(const std::string& host, std::string& error) {
+bool floorScan(const std::string& host, FloorKind floorKind, std::string& error) {
   const int root = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (root < 0) {
     error = "open " + host;
@@ -53,6 +69,11 @@ bool floorScan(const std::string& host, std::string& error) {
   for (const auto& [name, type] : entriesOf(root)) {
     if (type == DT_DIR) continue;
     if (junk(name)) {
+      if (floorKind == FloorKind::WhatTheScanMustDo) {
+        const std::string path = procPath(root, name);
+        (void)::lsetxattr(path.c_str(), kAttributes, kArchive, sizeof kArchive, 0);
+        if (ending(name) == "LNK") readWhole(root, name);
+      }
       (void)::unlinkat(root, name.c_str(), 0);
     } else {
       repair(root, name);

@@ -111,10 +111,10 @@ Measure runCli(const std::string& cli, const Options& options, const std::string
   return m;
 }
 
-Measure runFloor(const std::string& drive) {
+Measure runFloor(const std::string& drive, drivemend::bench::FloorKind kind) {
   std::string error;
   const double before = selfCpu();
-  if (!drivemend::bench::floorScan(drive, error)) die("floor: " + error);
+  if (!drivemend::bench::floorScan(drive, kind, error)) die("floor: " + error);
   Measure m;
   m.cpu = selfCpu() - before;
   return m;
@@ -131,6 +131,7 @@ struct Side {
   int listEntries = 1;
   bool floor = false;  // the floor program instead of drivemend-cli
   bool journal = false;  // the scan journaled, its deleted files kept
+  drivemend::bench::FloorKind floorKind = drivemend::bench::FloorKind::WhatTheScanMustDo;
 };
 
 struct Row {
@@ -163,7 +164,7 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
     const Side& side = against ? row.program : asked;
     if (!drivemend::bench::makeDrive(drive, side.shape, error)) die(error);
     if (!side.floor && !drivemend::bench::makeProgramFolder(home, side.listEntries, error)) die(error);
-    const Measure m = side.floor ? runFloor(drive)
+    const Measure m = side.floor ? runFloor(drive, side.floorKind)
                                  : runCli(against ? options.against : options.cli, options, drive, home, side.journal);
     (isProgram ? programCpu : referenceCpu).push_back(m.cpu);
     if (isProgram) {
@@ -196,7 +197,7 @@ void runRow(const Options& options, const Row& row, const std::string& work) {
   // row's own reference.
   std::string shown = row.name;
   if (!options.against.empty()) shown = shown.substr(0, shown.find(" vs ")) + " vs before";
-  std::printf("%-34s %-11s %-11s %8s   %s %.1f MiB\n", shown.c_str(),
+  std::printf("%-40s %-11s %-11s %8s   %s %.1f MiB\n", shown.c_str(),
               cpuText(p, timedOut, options.timeoutSeconds).c_str(), cpuText(r, false, 0).c_str(),
               timedOut || r <= 0 ? "-" : (std::to_string(p / r).substr(0, 5) + "x").c_str(), "peak",
               static_cast<double>(peak) / 1024.0);
@@ -216,6 +217,9 @@ std::vector<Row> rows() {
     out.push_back({"root of " + std::to_string(n) + " shortcuts vs floor", {"cli", shortcuts, 1, false},
                    {"floor", shortcuts, 1, true}});
   }
+  const DriveShape most{0, 0, 4000, 0, 0};
+  out.push_back({"root of 4000 shortcuts vs unlink floor", {"cli", most, 1, false},
+                 {"floor", most, 1, true, false, drivemend::bench::FloorKind::JunkOnlyUnlinked}});
   out.push_back({"scan 100x100 journaled vs not", {"cli", wide, 1, false, true}, {"cli", wide, 1, false, false}});
   out.push_back({"scan 100x100, 32767-entry list vs 1", {"cli", wide, 32767, false}, {"cli", wide, 1, false}});
   for (int depth : {1000, 10000}) {
@@ -280,7 +284,7 @@ int main(int argc, char** argv) {
   const char* work = ::mkdtemp(pattern);
   if (!work) die("mkdtemp");
   if (!options.against.empty()) std::printf("reference: every row's program run by %s\n", options.against.c_str());
-  std::printf("%-34s %-11s %-11s %8s   %s\n", "figure (median CPU)", "program", "reference", "ratio", "program's");
+  std::printf("%-40s %-11s %-11s %8s   %s\n", "figure (median CPU)", "program", "reference", "ratio", "program's");
   for (const Row& row : rows()) {
     if (!options.only.empty() && row.name.find(options.only) == std::string::npos) continue;
     runRow(options, row, work);
