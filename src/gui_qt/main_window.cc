@@ -4,11 +4,21 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include "drivemend/gui_qt/artwork.h"
 #include "drivemend/gui_qt/label_widget.h"
 
 namespace drivemend::gui_qt {
+
+namespace {
+
+// A frame of a 60 Hz screen. A scan changes the lists every 10 ms tick, and
+// drawing each change (and copying the window to the display) cost the
+// window about as much as the scan's own work; no screen shows more.
+constexpr qint64 kFrameMs = 16;
+
+}  // namespace
 
 MainWindow::MainWindow(ui::frmMain& form, const Scale& scale)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_form(form) {
@@ -59,6 +69,26 @@ void MainWindow::centre() {
   m_form.setTop(s.twipsY(pos().y()));
   --m_applying;
   m_placed = true;
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) {
+    // What changed since the last drawing waits for the next frame, where
+    // it is drawn at once; nothing is ever left undrawn.
+    const qint64 since = m_drawn.isValid() ? m_drawn.elapsed() : kFrameMs;
+    if (since < kFrameMs) {
+      if (!m_drawPending) {
+        m_drawPending = true;
+        QTimer::singleShot(static_cast<int>(kFrameMs - since), Qt::PreciseTimer, this, [this] {
+          m_drawPending = false;
+          QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        });
+      }
+      return true;
+    }
+    m_drawn.restart();
+  }
+  return QWidget::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

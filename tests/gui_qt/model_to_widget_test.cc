@@ -3,6 +3,7 @@
 // timers, and the twips-to-pixels conversion.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -328,6 +329,49 @@ TEST(WindowBindingTest, HoverBorderIsDrawnOnlyWithBorderStyleOne) {
   EXPECT_NE(QColor(close->grab().toImage().pixel(0, 0)), blue);
   f.Label2.setBorderStyle(0);
   EXPECT_EQ(QColor(close->grab().toImage().pixel(0, 0)), blue);
+}
+
+// Counts the paints a widget gets, and what it showed at the last one.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(LabelWidget* label) : m_label(label) { label->installEventFilter(this); }
+  int paints = 0;
+  QString lastShown;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_label && event->type() == QEvent::Paint) {
+      ++paints;
+      lastShown = m_label->caption();
+    }
+    return false;
+  }
+
+ private:
+  LabelWidget* m_label;
+};
+
+// A scan changes the window every 10 ms tick: what changed is drawn at most
+// once a frame of the screen, and what changed last is always drawn.
+TEST(WindowBindingTest, ChangesAreDrawnAtMostOnceAFrameAndTheLastIsDrawn) {
+  GuiWindow g;
+  ui::frmMain& f = g.load();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(g.window.get()));
+  PaintWatch watch(g.widget<LabelWidget>(f.Label11));
+  QTest::qWait(50);
+  watch.paints = 0;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 100; ++i) {
+    f.Label11.setCaption(std::to_string(i));
+    QTest::qWait(1);
+  }
+  const int paints = watch.paints;
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_GE(paints, 1);
+  EXPECT_LE(paints, elapsed / 16 + 2) << "in " << elapsed << " ms";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watch.lastShown == "99"; }, 2000))
+      << gui_qt::utf8(watch.lastShown);
 }
 
 }  // namespace

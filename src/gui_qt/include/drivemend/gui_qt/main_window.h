@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "drivemend/gui_qt/form_view.h"
@@ -24,6 +25,7 @@ class MainWindow : public QWidget {
   const FormView& view() const { return *m_view; }
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -40,6 +42,9 @@ class MainWindow : public QWidget {
   int m_observer = 0;
   bool m_placed = false;  // the model's left and top are the window's
   int m_applying = 0;
+  // The window is drawn at most once a frame of the screen (see event).
+  QElapsedTimer m_drawn;
+  bool m_drawPending = false;
 };
 
 }  // namespace drivemend::gui_qt
