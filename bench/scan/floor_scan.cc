@@ -49,12 +49,12 @@ bool junk(const std::string& name) {
   return ext == "LNK" || ext == "TMP" || ext == ".DB" || ext == "PIF";
 }
 
-void readWhole(int dirFd, const std::string& name) {
+// One read: a generated shortcut is far shorter than the buffer.
+void readShortcut(int dirFd, const std::string& name) {
   const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   char buffer[8192];
-  while (::read(fd, buffer, sizeof buffer) > 0) {
-  }
+  (void)::read(fd, buffer, sizeof buffer);
   ::close(fd);
 }
 
@@ -72,7 +72,7 @@ bool floorScan(const std::string& host, FloorKind floorKind, std::string& error)
       if (floorKind == FloorKind::WhatTheScanMustDo) {
         const std::string path = procPath(root, name);
         (void)::lsetxattr(path.c_str(), kAttributes, kArchive, sizeof kArchive, 0);
-        if (ending(name) == "LNK") readWhole(root, name);
+        if (ending(name) == "LNK") readShortcut(root, name);
       }
       (void)::unlinkat(root, name.c_str(), 0);
     } else {

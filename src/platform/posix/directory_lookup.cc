@@ -119,7 +119,8 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   // of each entry then (a tree removal lists every level this way).
   constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
   const bool kindDecides = (filter & kHiddenAndSystem) == kHiddenAndSystem;
-  const std::shared_ptr<const Listed> listed = m_resolver.listing(*folder, dirFd);
+  std::optional<FolderCache::Stamp> stamp;
+  const std::shared_ptr<const Listed> listed = m_resolver.listing(*folder, dirFd, &stamp);
   for (const ListedEntry& entry : *listed) {
     std::string shown = m_resolver.renderName(entry.name);
     if (!matchesWildcard(mask, shown, m_cases)) continue;
@@ -128,7 +129,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
                             : consider(entry.name);
     if (passed) m_matches.push_back(std::move(shown));
   }
-  m_resolver.heldListing(folderPath, NameRules::CodePage, *folder, std::move(fd.value()));
+  m_resolver.heldListing(folderPath, NameRules::CodePage, *folder, std::move(fd.value()), stamp);
 }
 
 }  // namespace drivemend::posix

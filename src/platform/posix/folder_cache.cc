@@ -197,8 +197,9 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
 }
 
 FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,
-                                                Clock::time_point since, const struct stat* expected) {
-  const std::optional<Stamp> stamp = stampOf(held.dir->get());
+                                                Clock::time_point since, const struct stat* expected,
+                                                const Stamp* taken) {
+  const std::optional<Stamp> stamp = taken ? std::optional<Stamp>(*taken) : stampOf(held.dir->get());
   if (!stamp) return nullptr;
   if (expected && (stamp->dev != expected->st_dev || stamp->ino != expected->st_ino)) return nullptr;
   m_trails.erase(std::remove_if(m_trails.begin(), m_trails.end(),
@@ -370,9 +371,10 @@ void FolderCache::forgetAll() {
   m_names.clear();
 }
 
-FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* checked) {
+FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* checked, Stamp* taken) {
   const std::optional<Stamp> now = checked ? std::optional<Stamp>(*checked) : stampOf(dirFd);
   if (!now) return nullptr;
+  if (taken) *taken = *now;
   auto known = std::find_if(m_names.begin(), m_names.end(), [&](const Names& n) { return sameFolder(n.stamp, *now); });
   if (known != m_names.end() && same(known->stamp, *now) && fresh(known->since)) return &*known;
   if (known != m_names.end()) m_names.erase(known);
@@ -397,8 +399,8 @@ const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked
   return names ? &names->byUpper : nullptr;
 }
 
-std::shared_ptr<const Listed> FolderCache::listing(int dirFd) {
-  Names* names = current(dirFd, true, nullptr);
+std::shared_ptr<const Listed> FolderCache::listing(int dirFd, Stamp* taken) {
+  Names* names = current(dirFd, true, nullptr, taken);
   if (!names) return nullptr;
   if (names->gone > 0) {
     Listed& entries = ownEntries(*names);

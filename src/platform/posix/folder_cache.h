@@ -120,8 +120,9 @@ class FolderCache {
   // known of it (see TrailStart::entries), or null when it is not held.
   // expected: the status the folder is known by; held is then held only
   // when it is that very folder.
+  // taken: the folder's stamp when the caller has just taken it.
   KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since,
-                         const struct stat* expected = nullptr);
+                         const struct stat* expected = nullptr, const Stamp* taken = nullptr);
 
   // A known entry while it is trusted (one that is gone included): only for
   // a moment, since a file's
@@ -170,7 +171,8 @@ class FolderCache {
   // drive's root again and again (the folder list, the file list, the
   // autorun look), and a root of thousands of shortcuts was read and sorted
   // each time. An entry the program added is of no known kind (DT_UNKNOWN).
-  std::shared_ptr<const Listed> listing(int dirFd);
+  // taken: where the folder's stamp the listing was checked by is put.
+  std::shared_ptr<const Listed> listing(int dirFd, Stamp* taken = nullptr);
 
  private:
   struct Entry {
@@ -216,7 +218,7 @@ class FolderCache {
   Names* restamp(const Stamp& now);
   // The names and entries of the folder open as dirFd while current, else
   // read again; null when the folder is gone.
-  Names* current(int dirFd, bool readable, const Stamp* checked);
+  Names* current(int dirFd, bool readable, const Stamp* checked, Stamp* taken = nullptr);
   // The entries of names, to be changed: a copy of its own while a caller
   // holds them.
   static Listed& ownEntries(Names& names);

@@ -351,8 +351,8 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   return location;
 }
 
-void PathResolver::heldListing(std::string_view asked, NameRules rules, const Location& folder,
-                               UniqueFd listed) const {
+void PathResolver::heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed,
+                               const std::optional<FolderCache::Stamp>& taken) const {
   if (!folder.trailSince || folder.drive == 0 || folder.isRoot() || !folder.isFolder() || folder.foreign ||
       !listed.valid()) {
     return;
@@ -367,15 +367,19 @@ void PathResolver::heldListing(std::string_view asked, NameRules rules, const Lo
   // its name may since be another (and then it is not held).
   m_cache.addTrail(trailTag(rules), text,
                    {std::make_shared<UniqueFd>(std::move(listed)), folder.path, folder.mount}, *folder.trailSince,
-                   &folder.st);
+                   &folder.st, taken ? &*taken : nullptr);
 }
 
-std::shared_ptr<const Listed> PathResolver::listing(const Location& folder, int readableDirFd) const {
+std::shared_ptr<const Listed> PathResolver::listing(const Location& folder, int readableDirFd,
+                                                    std::optional<FolderCache::Stamp>* taken) const {
   // The program's own folders are listed as they stand: it is told of its
   // changes on drives only.
   if (folder.drive == 0) return std::make_shared<const Listed>(listEntries(readableDirFd));
-  std::shared_ptr<const Listed> known = m_cache.listing(readableDirFd);
-  return known ? known : std::make_shared<const Listed>();
+  FolderCache::Stamp stamp;
+  std::shared_ptr<const Listed> known = m_cache.listing(readableDirFd, &stamp);
+  if (!known) return std::make_shared<const Listed>();
+  if (taken) *taken = stamp;
+  return known;
 }
 
 Status PathResolver::walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,

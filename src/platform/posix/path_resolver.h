@@ -121,11 +121,16 @@ class PathResolver {
   // listed: it is held for the path's text, so that the questions about
   // its entries that follow a listing go on from it instead of opening it
   // once more.
-  void heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed) const;
+  // taken: the folder's stamp the listing was checked by, when known.
+  void heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed,
+                   const std::optional<FolderCache::Stamp>& taken = std::nullopt) const;
   // The entries of folder (what locate gave), open for reading as
   // readableDirFd, as listEntries gives them: a drive's folder listed a
   // moment ago and changed since only by the program is not read again.
-  std::shared_ptr<const Listed> listing(const Location& folder, int readableDirFd) const;
+  // taken: the folder's stamp the listing was checked by (nothing for the
+  // program's own folders).
+  std::shared_ptr<const Listed> listing(const Location& folder, int readableDirFd,
+                                        std::optional<FolderCache::Stamp>* taken = nullptr) const;
   // Lets go of every folder held open, so that nothing keeps a drive busy
   // while the program is idle.
   void release() const { m_cache.forgetAll(); }
