@@ -1,10 +1,10 @@
 #pragma once
-// Folders of a drive held open for a moment, and the names of folders as
-// last listed. A scan asks several questions about every file of the folder
-// it has just listed, and a tree removal about every level of a deep tree;
-// walking the drive from its root and listing a folder again for each of
-// them made a scan quadratic in the size of a folder and in the depth of a
-// tree.
+// Folders of a drive held open for a moment, and the names and entries of
+// folders as last listed. A scan asks several questions about every file of
+// the folder it has just listed, and a tree removal about every level of a
+// deep tree; walking the drive from its root and listing a folder again for
+// each of them made a scan quadratic in the size of a folder and in the
+// depth of a tree.
 //
 // What is held is only trusted while it can be accounted for: for at most
 // a second, while the folder's own change time is the one seen when it was
