@@ -37,15 +37,20 @@ TEST(StartUpTest, ThreeDrivesSelectFirstAndShowItsFirstFile) {
   EXPECT_EQ(0u, w.machine.attributes('E', "a.txt") & attr::Archive);
 }
 
-// The file list is in alphabetical order whatever the case of the names;
-// names equal but for their case stay in the order the folder lists them.
+// The file list is in alphabetical order whatever the case of the names.
 TEST(StartUpTest, TheFileListIsInAlphabeticalOrder) {
+  std::vector<std::string> names = {"b.txt", "Z.txt", "a.txt", "_x.txt", "1.txt", "~y.txt"};
+  std::vector<std::string> shown = {"1.txt", "_x.txt", "a.txt", "b.txt", "Z.txt", "~y.txt"};
+#ifndef _WIN32
+  // Names equal but for their case, which only this system's drives keep
+  // apart, stay in the order the folder lists them.
+  names.push_back("A.TXT");
+  shown.insert(shown.begin() + 2, "A.TXT");
+#endif
   Window w(std::vector<DriveSpec>{{'E'}});
-  for (const char* name : {"b.txt", "Z.txt", "a.txt", "_x.txt", "A.TXT", "1.txt", "~y.txt"})
-    w.machine.file('E', name, "x");
+  for (const std::string& name : names) w.machine.file('E', name, "x");
   frmMain& f = w.load();
-  EXPECT_EQ((std::vector<std::string>{"1.txt", "_x.txt", "A.TXT", "a.txt", "b.txt", "Z.txt", "~y.txt"}),
-            f.File1.items());
+  EXPECT_EQ(shown, f.File1.items());
 }
 
 TEST(StartUpTest, LayoutTitleAndGlyphAfterStartUp) {
