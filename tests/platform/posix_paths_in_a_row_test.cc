@@ -9,6 +9,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,48 @@ TEST_F(PathsInARowTest, AFolderListedAgainShowsEveryChangeSince) {
     for (const std::string& folder : {std::string("E:\\A\\B\\C"), std::string("E:\\A\\B")}) {
       EXPECT_EQ(listings(fresh.platform->platform().fs, folder), listings(files, folder)) << c.what << " in " << folder;
     }
+  }
+}
+
+// Many of the program's own changes in a row, drawn at random among names
+// that differ only in case or sort around each other, in three folders:
+// after some of them, every folder lists as a first listing does.
+TEST_F(PathsInARowTest, RandomChangesOfItsOwnAreListedAsAFirstListingDoes) {
+  const std::vector<std::string> folders = {"E:\\A\\B\\C", "E:\\A", "E:\\A\\B"};
+  const std::vector<std::string> names = {"a.txt", "A.TXT", "b", "B", "Z.dat", "_x", "a.txt2", "a", "~"};
+  std::mt19937 random(20261214);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  for (const std::string& folder : folders) (void)listings(files(), folder);
+  std::string changes;  // since the last comparison
+  for (int step = 0; step < 300; ++step) {
+    const std::string folder = pick(folders);
+    const std::string path = folder + "\\" + pick(names);
+    std::string what;
+    switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+      case 0: what = "write " + path; (void)files().writeFile(path, "x"); break;
+      case 1: what = "append " + path; (void)files().appendFile(path, "y"); break;
+      case 2: what = "delete " + path; (void)files().deleteFile(path); break;
+      case 3: what = "make folder " + path; (void)files().createFolder(path); break;
+      case 4: what = "remove folder " + path; (void)files().removeFolder(path); break;
+      default: {
+        const std::string to = pick(folders) + "\\" + pick(names);
+        what = "move " + path + " to " + to;
+        (void)files().moveEntry(path, to);
+        break;
+      }
+    }
+    changes += "; " + what;
+    // Not after every change: a removed name's mark then meets the changes
+    // that follow it.
+    if (std::uniform_int_distribution<int>(0, 2)(random) != 0) continue;
+    for (const std::string& each : folders) {
+      FileSystem& fresh = m_fresh->platform().fs;
+      fresh.release();
+      ASSERT_EQ(listings(fresh, each), listings(files(), each)) << "step " << step << changes << ", in " << each;
+    }
+    changes.clear();
   }
 }
 
