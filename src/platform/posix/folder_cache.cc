@@ -302,6 +302,7 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
       ++names->gone;
     }
   }
+  if (!names->indexed) return;
   const auto it = names->byUpper.find(m_upper(name));
   if (it == names->byUpper.end()) return;
   auto& spellings = it->second;
@@ -334,7 +335,7 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
-  names->byUpper[m_upper(name)].push_back(name);
+  if (names->indexed) names->byUpper[m_upper(name)].push_back(name);
   if (!names->entries) return;
   const auto at = std::lower_bound(names->entries->begin(), names->entries->end(), name,
                                    [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
@@ -383,7 +384,6 @@ FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* 
   fresh.stamp = *now;
   fresh.since = Clock::now();
   fresh.entries = std::make_shared<Listed>(m_list(dirFd, readable));
-  for (const ListedEntry& entry : *fresh.entries) fresh.byUpper[m_upper(entry.name)].push_back(entry.name);
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());
   m_names.push_back(std::move(fresh));
   return &m_names.back();
@@ -396,7 +396,16 @@ Listed& FolderCache::ownEntries(Names& names) {
 
 const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked) {
   Names* names = current(dirFd, false, checked);
-  return names ? &names->byUpper : nullptr;
+  if (!names) return nullptr;
+  // Made only when a name is looked for in another spelling: most folders
+  // a scan lists are never asked that, and a folder of thousands would hold
+  // each name twice.
+  if (!names->indexed) {
+    for (const ListedEntry& entry : *names->entries)
+      if (entry.type != kGone) names->byUpper[m_upper(entry.name)].push_back(entry.name);
+    names->indexed = true;
+  }
+  return &names->byUpper;
 }
 
 std::shared_ptr<const Listed> FolderCache::listing(int dirFd, Stamp* taken) {

@@ -195,7 +195,8 @@ class FolderCache {
   struct Names {
     Stamp stamp;
     Clock::time_point since;
-    NameIndex byUpper;
+    NameIndex byUpper;  // made when first asked for (indexed)
+    bool indexed = false;
     // The folder's entries in listing order, shared with the callers that
     // listed it (changed only as a copy while they hold it). An entry the
     // program removed is marked gone (kGone) rather than taken out of
