@@ -42,8 +42,7 @@ std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limi
   return names;
 }
 
-}  // namespace
-
+// Every byte upper-cased as a listing compares it (the C library's toupper).
 const std::array<unsigned char, 256>& listingUpper() {
   // Taken once, in the locale the program runs in by then (the window sets
   // it before it lists anything): a listing is sorted, and a removed name
@@ -56,6 +55,15 @@ const std::array<unsigned char, 256>& listingUpper() {
   }();
   return table;
 }
+
+// Where name stands, or would stand, in a listing's order.
+std::size_t placeOf(const Listed& entries, const std::string& name) {
+  const auto at = std::lower_bound(entries.begin(), entries.end(), name,
+                                   [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
+  return static_cast<std::size_t>(at - entries.begin());
+}
+
+}  // namespace
 
 bool listedBefore(std::string_view a, std::string_view b) {
   const std::array<unsigned char, 256>& upper = listingUpper();
@@ -294,13 +302,10 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
     entries[name] = gone;
   });
   if (!names) return;
-  if (names->entries) {
-    const auto at = std::lower_bound(names->entries->begin(), names->entries->end(), name,
-                                     [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
-    if (at != names->entries->end() && at->name == name && at->type != kGone) {
-      ownEntries(*names)[static_cast<std::size_t>(at - names->entries->begin())].type = kGone;
-      ++names->gone;
-    }
+  const std::size_t at = placeOf(*names->entries, name);
+  if (at < names->entries->size() && (*names->entries)[at].name == name && (*names->entries)[at].type != kGone) {
+    ownEntries(*names)[at].type = kGone;
+    ++names->gone;
   }
   if (!names->indexed) return;
   const auto it = names->byUpper.find(m_upper(name));
@@ -336,11 +341,8 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
   if (names->indexed) names->byUpper[m_upper(name)].push_back(name);
-  if (!names->entries) return;
-  const auto at = std::lower_bound(names->entries->begin(), names->entries->end(), name,
-                                   [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
-  const auto index = static_cast<std::size_t>(at - names->entries->begin());
-  const bool listed = at != names->entries->end() && at->name == name;
+  const std::size_t index = placeOf(*names->entries, name);
+  const bool listed = index < names->entries->size() && (*names->entries)[index].name == name;
   Listed& entries = ownEntries(*names);
   if (!listed) {
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), ListedEntry{name, DT_UNKNOWN});

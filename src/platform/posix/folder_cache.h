@@ -41,8 +41,6 @@ using Listed = std::vector<ListedEntry>;
 // Whether a comes before b in a listing: upper case first compared, then
 // the names as they are (see listEntries).
 bool listedBefore(std::string_view a, std::string_view b);
-// Every byte upper-cased as a listing compares it (the C library's toupper).
-const std::array<unsigned char, 256>& listingUpper();
 
 class FolderCache {
  public:
@@ -197,8 +195,8 @@ class FolderCache {
     Clock::time_point since;
     NameIndex byUpper;  // made when first asked for (indexed)
     bool indexed = false;
-    // The folder's entries in listing order, shared with the callers that
-    // listed it (changed only as a copy while they hold it). An entry the
+    // The folder's entries in listing order (always there), shared with the
+    // callers that listed it (changed only as a copy while they hold it). An entry the
     // program removed is marked gone (kGone) rather than taken out of
     // thousands at once, and the marked ones go at the next listing.
     std::shared_ptr<Listed> entries;

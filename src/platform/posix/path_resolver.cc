@@ -542,22 +542,10 @@ std::vector<ListedEntry> listEntries(int readableDirFd) {
   // In name order, as the original platform's own file system keeps its
   // folders (upper case first compared), rather than in whatever order this
   // one hands them out: every listing then comes out the same on every run.
-  // Each name is upper-cased once, not at every comparison.
-  std::vector<std::pair<std::string, std::size_t>> keyed;
-  keyed.reserve(entries.size());
-  const std::array<unsigned char, 256>& table = listingUpper();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::string upper = entries[i].name;
-    for (char& c : upper) c = static_cast<char>(table[static_cast<unsigned char>(c)]);
-    keyed.emplace_back(std::move(upper), i);
-  }
-  std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : entries[a.second].name < entries[b.second].name;
-  });
-  std::vector<ListedEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& [upper, index] : keyed) sorted.push_back(std::move(entries[index]));
-  return sorted;
+  // The one order the kept listings are searched by (listedBefore).
+  std::sort(entries.begin(), entries.end(),
+            [](const ListedEntry& a, const ListedEntry& b) { return listedBefore(a.name, b.name); });
+  return entries;
 }
 
 std::vector<ListedEntry> folderEntries(int dirFd) {
