@@ -57,6 +57,7 @@ ListWidget::ListWidget(ui::Control& control, ListAccess access, const ViewContex
   // geometry every time, and a scan selects every file of a folder in one
   // tick: the selected row is scrolled to once, when the burst is over.
   setAutoScroll(false);
+  setAutoFillBackground(true);
   setFrameShape(QFrame::WinPanel);
   setFrameShadow(QFrame::Sunken);
   setMouseTracking(true);

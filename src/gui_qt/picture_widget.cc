@@ -16,6 +16,9 @@ PictureWidget::PictureWidget(ui::Picture& picture, const ViewContext& context, Q
 
 void PictureWidget::apply(ui::Change what) {
   if (what == ui::Change::Picture) m_pixmap = gui_qt::picture(m_picture.picture());
+  // A box with a back colour fills itself (see paintEvent): what lies under
+  // it is not drawn first, whenever anything in it changes.
+  setAttribute(Qt::WA_OpaquePaintEvent, m_picture.backColor().kind != ui::Color::Kind::Default);
   update();
 }
 

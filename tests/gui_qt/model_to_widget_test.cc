@@ -3,6 +3,7 @@
 // timers, and the twips-to-pixels conversion.
 
 #include <QCheckBox>
+#include <QPaintEvent>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -372,6 +373,62 @@ TEST(WindowBindingTest, ChangesAreDrawnAtMostOnceAFrameAndTheLastIsDrawn) {
   EXPECT_LE(paints, elapsed / 16 + 2) << "in " << elapsed << " ms";
   EXPECT_TRUE(QTest::qWaitFor([&] { return watch.lastShown == "99"; }, 2000))
       << gui_qt::utf8(watch.lastShown);
+}
+
+// Counts the paints that reach a widget, and what they drew.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+  int paints = 0;
+  QRegion drawn;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_widget && event->type() == QEvent::Paint) {
+      ++paints;
+      drawn += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* m_widget;
+};
+
+// What a scan changes at every tick in the file box (the selected file, the
+// labels above it) covers what lies under it: the pictures under the box
+// are not drawn again for it, only the list and the labels.
+TEST(WindowBindingTest, TheFileBoxChangesWithoutDrawingThePicturesUnderIt) {
+  GuiWindow g;
+  ui::frmMain& f = g.load();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(g.window.get()));
+  ASSERT_GE(f.File1.listCount(), 2);
+  // The size lies on the box's caption, which has a back colour.
+  ASSERT_TRUE(f.Bite1.transparent());
+  ASSERT_FALSE(f.Label6.transparent());
+  QTest::qWait(50);
+  auto* fileBox = g.widget<PictureWidget>(f.Picture2);
+  auto* background = g.widget<PictureWidget>(f.Image7);
+  ASSERT_EQ(fileBox->parentWidget(), background->parentWidget());
+  PaintCount box(fileBox);
+  PaintCount under(background);
+  PaintCount list(g.widget<ListWidget>(f.File1)->viewport());
+  PaintCount size(g.widget<LabelWidget>(f.Bite1));
+  PaintCount name(g.widget<LabelWidget>(f.Label6));
+  for (int i = 0; i < 6; ++i) {
+    (void)f.File1.setListIndex(i % 2);
+    f.Bite1.setCaption(std::to_string(i));
+    f.Label6.setCaption("file " + std::to_string(i));
+    QTest::qWait(20);
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.paints > 0 && size.paints > 0 && name.paints > 0; }, 2000))
+      << list.paints << " " << size.paints << " " << name.paints;
+  EXPECT_EQ(0, box.paints);
+  // The window's background is drawn where the path box changes (the click
+  // on a file writes it), never under the file box.
+  const QRect boxArea = fileBox->geometry().translated(-background->pos());
+  EXPECT_TRUE(under.drawn.intersected(boxArea).isEmpty()) << under.drawn.boundingRect().x() << ","
+                                                           << under.drawn.boundingRect().y();
 }
 
 }  // namespace
