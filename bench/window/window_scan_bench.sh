@@ -2,7 +2,7 @@
 # The window's scan against the command line's, and the window's memory, on
 # a virtual X display of its own.
 #
-# Usage: window_scan_bench.sh DRIVEMEND DRIVEMEND_CLI DRIVEMEND_SCAN_BENCH [RUNS]
+# Usage: window_scan_bench.sh DRIVEMEND DRIVEMEND_CLI DRIVEMEND_SCAN_BENCH [RUNS [DRIVEMEND_CLI_PACED]]
 #
 # Each run builds the 100 x 100 drive afresh (drivemend_scan_bench --make),
 # starts the window on it, waits a second, presses Scan and waits for the
@@ -10,14 +10,19 @@
 # is its scan. Then the virus list editor is opened with its access code.
 # The command line's scan of the same drive is measured first, by
 # drivemend_scan_bench itself (--cli, as many runs), without and with its
-# journal (the window always keeps one). Printed: the medians of the CPU
+# journal (the window always keeps one), and with DRIVEMEND_CLI_PACED
+# (drivemend-cli-paced, built beside the scan benchmark) once more at the
+# window's pace: its timer's ticks 10 ms apart in real time, as the
+# window's are. Between ticks a process sleeps, and what it finds in the
+# processor's caches after that is not what a scan in one go finds; that
+# comparison leaves the window's own work. Printed: the medians of the CPU
 # times and their ratios, and the peak resident sizes
 # (the window idle after its start, after its scan, after the editor
 # opened; the command line's scan).
 set -uo pipefail
 
 if (($# < 3)); then
-  echo "usage: $0 DRIVEMEND DRIVEMEND_CLI DRIVEMEND_SCAN_BENCH [RUNS]" >&2
+  echo "usage: $0 DRIVEMEND DRIVEMEND_CLI DRIVEMEND_SCAN_BENCH [RUNS [DRIVEMEND_CLI_PACED]]" >&2
   exit 2
 fi
 # The window starts in a folder of its own (which holds the maintainer
@@ -26,6 +31,8 @@ app=$(realpath -- "$1") || exit 2
 cli=$(realpath -- "$2") || exit 2
 maker=$(realpath -- "$3") || exit 2
 runs=${4:-5}
+paced=
+if (($# >= 5)); then paced=$(realpath -- "$5") || exit 2; fi
 
 readonly screen_w=1024 screen_h=768
 # The window's size in twips at its normal and at its editor width; pixels
@@ -102,12 +109,17 @@ window_titled() {
   return 1
 }
 
-# The window's CPU time so far (user + system), in clock ticks.
-cpu_ticks() {
-  local stat fields
-  stat=$(cat "/proc/$pid/stat") || die "drivemend is gone"
-  read -ra fields <<<"${stat##*) }"
-  echo $((fields[11] + fields[12]))
+# The window's CPU time so far (user + system), in nanoseconds: the time
+# on the processor of each of its threads. The clock ticks of its status
+# count in hundredths of a second, as coarse as the gains measured here.
+cpu_ns() {
+  local task sum=0 fields
+  for task in /proc/"$pid"/task/*/schedstat; do
+    read -ra fields <"$task" 2>/dev/null || continue
+    sum=$((sum + fields[0]))
+  done
+  ((sum > 0)) || die "drivemend is gone"
+  echo "$sum"
 }
 
 # The window's peak resident size so far, in KiB.
@@ -131,7 +143,7 @@ click_control() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-for program in "$app" "$cli" "$maker"; do
+for program in "$app" "$cli" "$maker" ${paced:+"$paced"}; do
   [ -x "$program" ] || die "$program is not a built program"
 done
 for tool in Xvfb xdotool; do
@@ -171,8 +183,14 @@ row=$("$maker" --cli "$cli" --runs "$runs" --only "scan 100x100 journaled vs not
   die "the scan benchmark failed"
 read -r -a fields <<<"$row"
 cj=${fields[5]}
+cjp=
+if [ -n "$paced" ]; then
+  row=$("$maker" --cli "$paced" --runs "$runs" --only "scan 100x100 journaled vs not" | tail -1) ||
+    die "the scan benchmark failed"
+  read -r -a fields <<<"$row"
+  cjp=${fields[5]}
+fi
 
-hz=$(getconf CLK_TCK)
 window_cpu=() idle_peak=() scan_peak=() editor_peak=()
 for ((run = 1; run <= runs; run++)); do
   "$maker" --make "$work/win" || die "could not build the drive"
@@ -191,12 +209,12 @@ for ((run = 1; run <= runs; run++)); do
   sleep 1
   idle_peak+=("$(peak_kib)")
 
-  before=$(cpu_ticks)
+  before=$(cpu_ns)
   click_control 7800 1200 1215 315  # Scan (Command1)
   wait_until 120 "completion message" window_titled "$done_title"
-  after=$(cpu_ticks)
+  after=$(cpu_ns)
   scan_peak+=("$(peak_kib)")
-  window_cpu+=("$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {printf "%.3f", t / hz}')")
+  window_cpu+=("$(awk -v t=$((after - before)) 'BEGIN {printf "%.3f", t / 1e9}')")
   xdotool windowfocus --sync "$found" key Return || die "could not close the completion message"
   wait_until 10 "completion message to close" eval '! window_titled "$done_title"'
 
@@ -222,6 +240,10 @@ printf '%-40s %s\n' "drivemend-cli scan of 100x100" "$c s"
 printf '%-40s %s\n' "ratio" "$(awk -v w="$w" -v c="$c" 'BEGIN {printf "%.2fx", w / c}')"
 printf '%-40s %s\n' "drivemend-cli scan, journaled" "$cj s"
 printf '%-40s %s\n' "ratio to the journaled scan" "$(awk -v w="$w" -v c="$cj" 'BEGIN {printf "%.2fx", w / c}')"
+if [ -n "$cjp" ]; then
+  printf '%-40s %s\n' "drivemend-cli scan, journaled, paced" "$cjp s"
+  printf '%-40s %s\n' "ratio to the paced journaled scan" "$(awk -v w="$w" -v c="$cjp" 'BEGIN {printf "%.2fx", w / c}')"
+fi
 printf '%-40s %s\n' "peak: command line scan" "$cli_peak_mib MiB"
 printf '%-40s %s\n' "peak: window idle" "$(mib "${idle_peak[@]}")"
 printf '%-40s %s\n' "peak: window after its scan" "$(mib "${scan_peak[@]}")"

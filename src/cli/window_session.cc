@@ -1,6 +1,10 @@
 #include "window_session.h"
 
 #include <cctype>
+#ifdef DRIVEMEND_TICKS_IN_REAL_TIME
+#include <chrono>
+#include <thread>
+#endif
 
 #include "drivemend/ui/timer_clock.h"
 
@@ -56,9 +60,19 @@ void WindowSession::scan(const std::function<void(int visited, int folders)>& pr
   // Each tick visits one folder of a list that only ever holds the drive's
   // first-level folders, so the loop ends; a window that ended the program
   // ends it too.
+#ifdef DRIVEMEND_TICKS_IN_REAL_TIME
+  // The build the window's benchmark compares the window with: the very
+  // scan, its ticks as far apart as the window's timer puts them, so that
+  // what the window costs beyond the scan is what differs.
+  auto due = std::chrono::steady_clock::now();
+#endif
   while (f.Timer10.interval() != 0 && !m_host.ended()) {
     clock.advance(kTickMs);
     if (progress) progress(f.FolderIndex, f.List1.listCount());
+#ifdef DRIVEMEND_TICKS_IN_REAL_TIME
+    due += std::chrono::milliseconds(kTickMs);
+    std::this_thread::sleep_until(due);
+#endif
   }
 }
 
