@@ -1,5 +1,6 @@
 #include "drivemend/safety/flat_json.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace drivemend::safety {
@@ -189,31 +190,66 @@ bool FlatObject::flag(const std::string& key, bool fallback) const {
   return std::get<bool>(*v);
 }
 
-std::string jsonQuoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
-    else if (u < 0x20 || u == 0x7F) {
+namespace {
+
+// Runs of characters that need no escape go in whole: a journal writes a
+// line for every item a scan changes, most of it paths.
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u >= 0x20 && u != 0x7F && u != '"' && u != '\\') continue;
+    out.append(text.substr(plain, i - plain));
+    if (u == '"') {
+      out += "\\\"";
+    } else if (u == '\\') {
+      out += "\\\\";
+    } else {
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
       out += buffer;
-    } else out += c;
+    }
+    plain = i + 1;
   }
-  return out + "\"";
+  out.append(text.substr(plain));
+  out += '"';
+}
+
+}  // namespace
+
+std::string jsonQuoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  appendQuoted(out, text);
+  return out;
 }
 
 std::string FlatObject::line() const {
-  std::string out = "{";
+  std::size_t size = 2;
   for (const auto& [key, v] : m_values) {
-    if (out.size() > 1) out += ",";
-    out += jsonQuoted(key) + ":";
-    if (std::holds_alternative<std::string>(v)) out += jsonQuoted(std::get<std::string>(v));
-    else if (std::holds_alternative<bool>(v)) out += std::get<bool>(v) ? "true" : "false";
-    else out += std::to_string(std::get<std::int64_t>(v));
+    size += key.size() + 4;
+    size += std::holds_alternative<std::string>(v) ? std::get<std::string>(v).size() + 2 : 20;
   }
-  return out + "}";
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  for (const auto& [key, v] : m_values) {
+    if (out.size() > 1) out += ',';
+    appendQuoted(out, key);
+    out += ':';
+    if (std::holds_alternative<std::string>(v)) {
+      appendQuoted(out, std::get<std::string>(v));
+    } else if (std::holds_alternative<bool>(v)) {
+      out += std::get<bool>(v) ? "true" : "false";
+    } else {
+      char digits[24];
+      const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, std::get<std::int64_t>(v));
+      out.append(digits, end.ptr);
+    }
+  }
+  out += '}';
+  return out;
 }
 
 std::optional<FlatObject> FlatObject::parse(std::string_view line) {

@@ -197,7 +197,8 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
 
 void RunJournal::record(const Change& change) {
   ++m_changeCount;
-  m_pending += change.toObject(true).line() + "\n";
+  m_pending += change.toObject(true).line();
+  m_pending += '\n';
   // A change that takes something away reaches the disk before the run
   // goes on; attribute changes, ten thousand to a stick, go in batches, so
   // a crash can lose at most the last half second of them.

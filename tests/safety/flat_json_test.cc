@@ -25,6 +25,32 @@ TEST(FlatJsonTest, TextsRoundTripWhateverTheyHold) {
   }
 }
 
+// The journal's lines are read back by later versions of the program and by
+// people: each byte of them stays as it is written here.
+TEST(FlatJsonTest, ALineIsWrittenByteForByte) {
+  struct Case {
+    std::string text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"", R"({"path":"","n":-42,"kept":true,"gone":false,"size":9223372036854775807})"},
+      {"E:\\Docs\\a \"b\".txt", R"({"path":"E:\\Docs\\a \"b\".txt","n":-42,"kept":true,"gone":false,"size":9223372036854775807})"},
+      {std::string("nul\0in\x1f", 7), R"({"path":"nul\u0000in\u001f","n":-42,"kept":true,"gone":false,"size":9223372036854775807})"},
+      {"tab\tline\nend\r\x7f", R"({"path":"tab\u0009line\u000aend\u000d\u007f","n":-42,"kept":true,"gone":false,"size":9223372036854775807})"},
+      {"\"\\\"", R"({"path":"\"\\\"","n":-42,"kept":true,"gone":false,"size":9223372036854775807})"},
+      {"\xE3\x80\x80 \xD0\xA4", "{\"path\":\"\xE3\x80\x80 \xD0\xA4\",\"n\":-42,\"kept\":true,\"gone\":false,\"size\":9223372036854775807}"},
+  };
+  for (const Case& c : cases) {
+    FlatObject o;
+    o.set("path", c.text).set("n", std::int64_t{-42}).set("kept", true).set("gone", false);
+    o.set("size", std::int64_t{9223372036854775807});
+    EXPECT_EQ(c.line, o.line());
+  }
+  FlatObject empty;
+  EXPECT_EQ("{}", empty.line());
+  EXPECT_EQ(R"("a\"b")", jsonQuoted("a\"b"));
+}
+
 TEST(FlatJsonTest, EscapesOfOtherWritersAreRead) {
   std::optional<FlatObject> o = FlatObject::parse(R"( {"a":"\u00e9\ud83d\ude00\/","b":0} )");
   ASSERT_TRUE(o);
