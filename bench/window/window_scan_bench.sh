@@ -8,17 +8,17 @@
 # starts the window on it, waits a second, presses Scan and waits for the
 # completion message; the window's CPU time from the press to the message
 # is its scan. Then the virus list editor is opened with its access code.
-# The command line's scan of the same drive is measured first, by
-# drivemend_scan_bench itself (--cli, as many runs), without and with its
-# journal (the window always keeps one), and with DRIVEMEND_CLI_PACED
-# (drivemend-cli-paced, built beside the scan benchmark) once more at the
-# window's pace: its timer's ticks 10 ms apart in real time, as the
-# window's are. Between ticks a process sleeps, and what it finds in the
-# processor's caches after that is not what a scan in one go finds; that
-# comparison leaves the window's own work. Printed: the medians of the CPU
-# times and their ratios, and the peak resident sizes
+# Just before each window run, the command line's scan of a drive like it
+# is measured once, by drivemend_scan_bench itself (--cli): without and
+# with its journal (the window always keeps one), and with
+# DRIVEMEND_CLI_PACED (drivemend-cli-paced, built beside the scan
+# benchmark) once more at the window's pace, its timer's ticks 10 ms apart
+# in real time as the window's are. A process that sleeps between ticks
+# finds less of its work in the processor's caches than a scan in one go;
+# against that scan, what differs is the window's own work. Printed: the
+# medians of the CPU times and their ratios, and the peak resident sizes
 # (the window idle after its start, after its scan, after the editor
-# opened; the command line's scan).
+# opened; the command line's journaled scan).
 set -uo pipefail
 
 if (($# < 3)); then
@@ -168,31 +168,28 @@ display_ready() {
 wait_until 15 "display from Xvfb" display_ready
 export DISPLAY=":$display"
 
-# The command line's scan of the same drive, by the scan benchmark itself:
-# the median of as many runs, and its peak resident size. Its line reads
-# "scan 100x100 vs floor  0.268 s  0.109 s  2.462x  peak 5.0 MiB".
-row=$("$maker" --cli "$cli" --runs "$runs" --only "scan 100x100 vs floor" | tail -1) ||
-  die "the scan benchmark failed"
-read -r -a fields <<<"$row"
-c=${fields[4]}
-cli_peak_mib=${fields[-2]}
-# The window journals every scan and keeps what it deletes; the command
-# line's scan with its journal is the same work ("scan 100x100 journaled
-# vs not  0.345 s  0.252 s  1.369x  peak 6.5 MiB").
-row=$("$maker" --cli "$cli" --runs "$runs" --only "scan 100x100 journaled vs not" | tail -1) ||
-  die "the scan benchmark failed"
-read -r -a fields <<<"$row"
-cj=${fields[5]}
-cjp=
-if [ -n "$paced" ]; then
-  row=$("$maker" --cli "$paced" --runs "$runs" --only "scan 100x100 journaled vs not" | tail -1) ||
+# The command line's scans of the same drive, by the scan benchmark itself,
+# once in every run just before the window's, so that all are taken at the
+# same moment of a machine whose speed wanders. Its line reads
+# "scan 100x100 journaled vs not  0.345 s  0.252 s  1.369x  peak 6.5 MiB":
+# the journaled scan, then the one without; the peak is the journaled one's.
+cli_scan() {
+  local row fields
+  row=$("$maker" --cli "$1" --runs 1 --only "scan 100x100 journaled vs not" | tail -1) ||
     die "the scan benchmark failed"
   read -r -a fields <<<"$row"
-  cjp=${fields[5]}
-fi
+  journaled=${fields[5]} plain=${fields[7]} peak_mib=${fields[-2]}
+}
 
+cli_cpu=() cli_journaled=() cli_paced=() cli_peak=()
 window_cpu=() idle_peak=() scan_peak=() editor_peak=()
 for ((run = 1; run <= runs; run++)); do
+  cli_scan "$cli"
+  cli_cpu+=("$plain") cli_journaled+=("$journaled") cli_peak+=("$peak_mib")
+  if [ -n "$paced" ]; then
+    cli_scan "$paced"
+    cli_paced+=("$journaled")
+  fi
   "$maker" --make "$work/win" || die "could not build the drive"
   printf '%s\n' "$code" | "$cli" --home "$work/win/home" set-access-code >/dev/null 2>&1 ||
     die "could not set the access code"
@@ -230,10 +227,14 @@ for ((run = 1; run <= runs; run++)); do
   editor_peak+=("$(peak_kib)")
   stop_app
   rm -rf "$work/win"
-  echo "run $run: window scan ${window_cpu[-1]} s" >&2
+  echo "run $run: window scan ${window_cpu[-1]} s, command line ${cli_cpu[-1]} s, journaled ${cli_journaled[-1]} s${paced:+, paced ${cli_paced[-1]} s}" >&2
 done
 
 w=$(median "${window_cpu[@]}")
+c=$(median "${cli_cpu[@]}")
+cj=$(median "${cli_journaled[@]}")
+cjp=
+if [ -n "$paced" ]; then cjp=$(median "${cli_paced[@]}"); fi
 mib() { awk -v k="$(median "$@")" 'BEGIN {printf "%.1f MiB", k / 1024}'; }
 printf '%-40s %s\n' "window scan of 100x100 (CPU, median)" "$w s"
 printf '%-40s %s\n' "drivemend-cli scan of 100x100" "$c s"
@@ -244,7 +245,7 @@ if [ -n "$cjp" ]; then
   printf '%-40s %s\n' "drivemend-cli scan, journaled, paced" "$cjp s"
   printf '%-40s %s\n' "ratio to the paced journaled scan" "$(awk -v w="$w" -v c="$cjp" 'BEGIN {printf "%.2fx", w / c}')"
 fi
-printf '%-40s %s\n' "peak: command line scan" "$cli_peak_mib MiB"
+printf '%-40s %s\n' "peak: command line scan, journaled" "$(median "${cli_peak[@]}") MiB"
 printf '%-40s %s\n' "peak: window idle" "$(mib "${idle_peak[@]}")"
 printf '%-40s %s\n' "peak: window after its scan" "$(mib "${scan_peak[@]}")"
 printf '%-40s %s\n' "peak: window with the editor open" "$(mib "${editor_peak[@]}")"
