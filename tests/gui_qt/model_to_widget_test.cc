@@ -332,24 +332,27 @@ TEST(WindowBindingTest, HoverBorderIsDrawnOnlyWithBorderStyleOne) {
   EXPECT_EQ(QColor(close->grab().toImage().pixel(0, 0)), blue);
 }
 
-// Counts the paints a widget gets, and what it showed at the last one.
+// Counts the paints a widget gets, the area they drew and, for a label,
+// what it showed at the last one.
 class PaintWatch : public QObject {
  public:
-  explicit PaintWatch(LabelWidget* label) : m_label(label) { label->installEventFilter(this); }
+  explicit PaintWatch(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
   int paints = 0;
+  QRegion drawn;
   QString lastShown;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_label && event->type() == QEvent::Paint) {
+    if (watched == m_widget && event->type() == QEvent::Paint) {
       ++paints;
-      lastShown = m_label->caption();
+      drawn += static_cast<QPaintEvent*>(event)->region();
+      if (auto* label = qobject_cast<LabelWidget*>(m_widget)) lastShown = label->caption();
     }
     return false;
   }
 
  private:
-  LabelWidget* m_label;
+  QWidget* m_widget;
 };
 
 // A scan changes the window every 10 ms tick: what changed is drawn at most
@@ -375,26 +378,6 @@ TEST(WindowBindingTest, ChangesAreDrawnAtMostOnceAFrameAndTheLastIsDrawn) {
       << gui_qt::utf8(watch.lastShown);
 }
 
-// Counts the paints that reach a widget, and what they drew.
-class PaintCount : public QObject {
- public:
-  explicit PaintCount(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
-  int paints = 0;
-  QRegion drawn;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_widget && event->type() == QEvent::Paint) {
-      ++paints;
-      drawn += static_cast<QPaintEvent*>(event)->region();
-    }
-    return false;
-  }
-
- private:
-  QWidget* m_widget;
-};
-
 // What a scan changes at every tick in the file box (the selected file, the
 // labels above it) covers what lies under it: the pictures under the box
 // are not drawn again for it, only the list and the labels.
@@ -410,11 +393,11 @@ TEST(WindowBindingTest, TheFileBoxChangesWithoutDrawingThePicturesUnderIt) {
   auto* fileBox = g.widget<PictureWidget>(f.Picture2);
   auto* background = g.widget<PictureWidget>(f.Image7);
   ASSERT_EQ(fileBox->parentWidget(), background->parentWidget());
-  PaintCount box(fileBox);
-  PaintCount under(background);
-  PaintCount list(g.widget<ListWidget>(f.File1)->viewport());
-  PaintCount size(g.widget<LabelWidget>(f.Bite1));
-  PaintCount name(g.widget<LabelWidget>(f.Label6));
+  PaintWatch box(fileBox);
+  PaintWatch under(background);
+  PaintWatch list(g.widget<ListWidget>(f.File1)->viewport());
+  PaintWatch size(g.widget<LabelWidget>(f.Bite1));
+  PaintWatch name(g.widget<LabelWidget>(f.Label6));
   for (int i = 0; i < 6; ++i) {
     (void)f.File1.setListIndex(i % 2);
     f.Bite1.setCaption(std::to_string(i));
