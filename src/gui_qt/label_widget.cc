@@ -27,13 +27,12 @@ Qt::Alignment alignmentOf(ui::Align align) {
 }  // namespace
 
 LabelWidget::LabelWidget(ui::Label& label, const ViewContext& context, QWidget* parent)
-    : QWidget(parent), m_label(label), m_binding(label, *this, context, [this](ui::Change) {
-        // A label with a back colour fills its box (see paintEvent): what
-        // lies under it is not drawn first. A scan changes labels at every
-        // tick, over the window's pictures.
-        setAttribute(Qt::WA_OpaquePaintEvent, !m_label.transparent());
-        update();
-      }) {
+    : QWidget(parent), m_label(label), m_binding(label, *this, context, [this](ui::Change) { update(); }) {
+  // A label with a back colour fills its box (see paintEvent): what lies
+  // under it is not drawn first. A scan changes labels at every tick, over
+  // the window's pictures. Whether a label has one is settled when its form
+  // is made.
+  setAttribute(Qt::WA_OpaquePaintEvent, !label.transparent());
   setMouseTracking(true);
   m_binding.refresh();
 }
