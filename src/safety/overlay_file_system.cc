@@ -519,4 +519,25 @@ Result<std::unique_ptr<FileWriter>> OverlayFileSystem::createFile(const std::str
   }));
 }
 
+Result<LinkInfo> OverlayFileSystem::readLink(const std::string& path) {
+  if (!isDrivePath(path)) return m_drive.readLink(path);
+  const View v = view(path);
+  if (!v.exists) return ErrorCode::FileNotFound;
+  if (v.made) return ErrorCode::PathFileAccessError;
+  return m_drive.readLink(v.drivePath);
+}
+
+// A link made in the layer stands there as an entry of its own, as a file
+// made there does: a preview of undo only needs it to take its name.
+Status OverlayFileSystem::makeLink(const std::string& given, const LinkInfo& link) {
+  if (!isDrivePath(given)) return ErrorCode::PermissionDenied;
+  if (link.target.empty()) return ErrorCode::InvalidArgument;
+  const std::string path = tidy(given);
+  Result<EntryInfo> parent = entryInfo(parentOf(path));
+  if (!parent || parent->kind != EntryInfo::Kind::Folder) return ErrorCode::PathNotFound;
+  if (path.size() <= 3 || entryInfo(path)) return ErrorCode::FileAlreadyExists;
+  m_layer[key(path)] = Layered{State::Made, attr::Archive, lastName(path), false};
+  return Status::ok();
+}
+
 }  // namespace drivemend::safety

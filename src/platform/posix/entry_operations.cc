@@ -64,6 +64,18 @@ class PosixFileReader final : public FileReader {
     }
   }
 
+  Status skip(std::uint64_t bytes) override {
+    if (bytes == 0) return Status::ok();
+    const off_t at = ::lseek(m_fd.get(), static_cast<off_t>(bytes), SEEK_CUR);
+    if (at < 0) return lastError();
+    m_read = static_cast<std::uint64_t>(at);
+    m_ended = false;
+    if (m_read <= m_size) return Status::ok();
+    struct stat st {};
+    if (::fstat(m_fd.get(), &st) != 0) return lastError();
+    return static_cast<std::uint64_t>(st.st_size) >= m_read ? Status::ok() : Status(ErrorCode::FileNotFound);
+  }
+
  private:
   UniqueFd m_fd;
   std::uint64_t m_size;
@@ -121,7 +133,57 @@ class PosixFileWriter final : public FileWriter {
   bool m_committed = false;
 };
 
+class PosixFileAppender final : public FileAppender {
+ public:
+  explicit PosixFileAppender(UniqueFd fd) : m_fd(std::move(fd)) {}
+  Status append(std::string_view bytes) override { return writeAll(m_fd.get(), bytes); }
+  Status sync() override { return ::fdatasync(m_fd.get()) == 0 ? Status::ok() : lastError(); }
+
+ private:
+  UniqueFd m_fd;
+};
+
 }  // namespace
+
+Result<std::unique_ptr<FileAppender>> PosixFileSystem::openAppender(const std::string& path) {
+  Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  // Only the program's own files are kept open: a drive's folders are let
+  // go of between ticks, and a journal is never on a drive.
+  if (file->drive || file->isRoot()) return ErrorCode::PermissionDenied;
+  if (file->exists && !S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
+  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
+                       newFileMode(*file)));
+  if (!fd.valid()) return lastError();
+  return std::unique_ptr<FileAppender>(new PosixFileAppender(std::move(fd)));
+}
+
+Result<LinkInfo> PosixFileSystem::readLink(const std::string& path) {
+  Result<Location> entry = m_resolver.locate(path, NameRules::Unicode);
+  if (!entry) return entry.code();
+  if (!entry->exists) return ErrorCode::FileNotFound;
+  if (!S_ISLNK(entry->st.st_mode)) return ErrorCode::PathFileAccessError;
+  std::string target(static_cast<std::size_t>(entry->st.st_size > 0 ? entry->st.st_size : 256) + 1, '\0');
+  for (;;) {
+    const ssize_t got = ::readlinkat(entry->dir.get(), entry->name.c_str(), target.data(), target.size());
+    if (got < 0) return lastError();
+    if (static_cast<std::size_t>(got) < target.size()) {
+      target.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    target.resize(target.size() * 2);
+  }
+  return LinkInfo{LinkInfo::Kind::Symbolic, target};
+}
+
+Status PosixFileSystem::makeLink(const std::string& path, const LinkInfo& link) {
+  if (link.target.empty() || link.target.find('\0') != std::string::npos) return ErrorCode::InvalidArgument;
+  Result<Location> entry = freeLocation(path);
+  if (!entry) return entry.code();
+  if (::symlinkat(link.target.c_str(), entry->dir.get(), entry->name.c_str()) != 0) return lastError();
+  if (entry->drive) m_resolver.addedName(entry->dir.get(), entry->name);
+  return Status::ok();
+}
 
 Result<EntryInfo> PosixFileSystem::infoOf(const Location& entry) {
   EntryInfo info;

@@ -87,6 +87,28 @@ class FileReader {
   virtual ~FileReader() = default;
   // Up to size bytes into buffer; 0 at the end of the file.
   virtual Result<std::size_t> read(char* buffer, std::size_t size) = 0;
+  // Moves the reading place on by that many bytes (FileNotFound when the
+  // file ends first). The backends seek; this default reads past them.
+  virtual Status skip(std::uint64_t bytes);
+};
+
+// One of the program's own files held open for appending (a journal). Each
+// append is one write to the system: once it returns, a program killed at
+// any moment has lost none of it.
+class FileAppender {
+ public:
+  virtual ~FileAppender() = default;
+  virtual Status append(std::string_view bytes) = 0;
+  // What was appended reaches the disk itself (fsync, FlushFileBuffers).
+  virtual Status sync() = 0;
+};
+
+// What a link on a drive points to, as the link itself holds it: enough to
+// make the same link again, never a path that is followed.
+struct LinkInfo {
+  enum class Kind { Symbolic, SymbolicFolder, Junction };
+  Kind kind = Kind::Symbolic;
+  std::string target;  // UTF-8, as stored in the link
 };
 
 // A file being made (see FileSystem::createFile). Nothing shows under its
@@ -184,6 +206,17 @@ class FileSystem {
   // Renames a file, a link or a folder within its drive to a free name (a
   // folder as moveFolder does, with its count of entries).
   virtual Status moveEntry(const std::string& source, const std::string& destination) = 0;
+
+  // One of the program's own files, made when missing, held for appending.
+  // The default appends through appendFile each time.
+  virtual Result<std::unique_ptr<FileAppender>> openAppender(const std::string& path);
+  // The target of a link of a drive (PathFileAccessError for any other
+  // entry); a backend without links has none to tell.
+  virtual Result<LinkInfo> readLink(const std::string& path);
+  // A new link at a free name, pointing where the link it stands for did.
+  // Nothing is followed or checked at the target: the link is made as it
+  // was. PermissionDenied where the account may not make links.
+  virtual Status makeLink(const std::string& path, const LinkInfo& link);
 };
 
 }  // namespace drivemend

@@ -41,6 +41,9 @@ class ForwardingFileSystem : public FileSystem {
   Result<std::unique_ptr<FileWriter>> createFile(const std::string& p) override { return m_real.createFile(p); }
   Status makeFolder(const std::string& p) override { return m_real.makeFolder(p); }
   Status moveEntry(const std::string& s, const std::string& d) override { return m_real.moveEntry(s, d); }
+  Result<std::unique_ptr<FileAppender>> openAppender(const std::string& p) override { return m_real.openAppender(p); }
+  Result<LinkInfo> readLink(const std::string& p) override { return m_real.readLink(p); }
+  Status makeLink(const std::string& p, const LinkInfo& l) override { return m_real.makeLink(p, l); }
 
  protected:
   FileSystem& m_real;
