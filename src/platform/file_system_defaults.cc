@@ -39,12 +39,12 @@ Result<std::unique_ptr<FileAppender>> FileSystem::openAppender(const std::string
   return std::unique_ptr<FileAppender>(new AppendingEachTime(*this, path));
 }
 
-Result<LinkInfo> FileSystem::readLink(const std::string& path) {
+Result<LinkTarget> FileSystem::readLink(const std::string& path) {
   (void)path;
   return ErrorCode::PathFileAccessError;
 }
 
-Status FileSystem::makeLink(const std::string& path, const LinkInfo& link) {
+Status FileSystem::makeLink(const std::string& path, const LinkTarget& link) {
   (void)path;
   (void)link;
   return ErrorCode::PermissionDenied;

@@ -36,6 +36,21 @@ std::string folded(const std::string& path) {
   return out;
 }
 
+const char* linkKindName(LinkTarget::Kind kind) {
+  switch (kind) {
+    case LinkTarget::Kind::Symbolic: return "symbolic";
+    case LinkTarget::Kind::SymbolicFolder: return "symbolic-folder";
+    case LinkTarget::Kind::Junction: return "junction";
+  }
+  return "symbolic";
+}
+
+LinkTarget::Kind linkKindNamed(const std::string& name) {
+  if (name == "symbolic-folder") return LinkTarget::Kind::SymbolicFolder;
+  if (name == "junction") return LinkTarget::Kind::Junction;
+  return LinkTarget::Kind::Symbolic;
+}
+
 bool within(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '\\';
 }
@@ -65,7 +80,11 @@ FlatObject Change::toObject(bool content) const {
   if (content && kind == ChangeKind::Delete) {
     o.set("kept", kept);
     if (kept) o.set("pack", pack).set("offset", offset);
+    if (kept && !hash.empty()) o.set("hash", hash);
     if (!note.empty()) o.set("note", note);
+  }
+  if (content && link && (kind == ChangeKind::Delete || kind == ChangeKind::RemoveFolder)) {
+    o.set("link", link->target).set("linkKind", linkKindName(link->kind));
   }
   if (kind == ChangeKind::Delete && shortcut) {
     if (shortcut->readable) {
@@ -100,6 +119,11 @@ std::optional<Change> Change::fromObject(const FlatObject& o) {
   c.pack = o.text("pack");
   c.offset = o.number("offset");
   c.note = o.text("note");
+  c.hash = o.text("hash");
+  if ((c.kind == ChangeKind::Delete || c.kind == ChangeKind::RemoveFolder) && o.has("link")) {
+    c.link = LinkTarget{linkKindNamed(o.text("linkKind")), o.text("link")};
+    c.info.kind = EntryInfo::Kind::Link;
+  }
   if (c.kind == ChangeKind::Delete && o.has("shortcutUnreadable")) {
     c.shortcut = ShortcutNote{false, {}, {}, {}, o.text("shortcutUnreadable")};
   } else if (c.kind == ChangeKind::Delete && o.has("shortcutTarget")) {

@@ -19,6 +19,26 @@ EntryInfo JournalingFileSystem::before(const std::string& path, bool* found) {
   return info;
 }
 
+Status JournalingFileSystem::made(const Change& change, const std::function<Status()>& make) {
+  m_sink.intend(change);
+  const Status done = make();
+  if (done) {
+    m_sink.record(change);
+  } else {
+    m_sink.failed(change);
+  }
+  return done;
+}
+
+void JournalingFileSystem::noteLink(Change& change) {
+  Result<LinkTarget> link = m_real.readLink(change.path);
+  if (link) {
+    change.link = *link;
+  } else {
+    change.note = "could not be read";
+  }
+}
+
 void JournalingFileSystem::noteFolderOf(const std::string& path) {
   const std::size_t at = path.rfind('\\');
   if (at == std::string::npos || at <= 2) return;
@@ -31,6 +51,7 @@ void JournalingFileSystem::noteFolderOf(const std::string& path) {
   change.kind = ChangeKind::FolderTimes;
   change.path = folder;
   change.info = *info;
+  m_sink.intend(change);
   m_sink.record(change);
 }
 
@@ -58,28 +79,35 @@ Status JournalingFileSystem::deleteFile(const std::string& path) {
     change.shortcut = readShortcutNote(m_real, path, *m_codePage);
   }
   // Kept before it goes: a deletion that then fails leaves an unused copy,
-  // never a deleted file without one.
-  if (found) m_sink.keep(m_real, change);
-  const Status done = m_real.deleteFile(path);
+  // never a deleted file without one. A link keeps where it pointed.
+  if (found && change.info.kind == EntryInfo::Kind::Link) {
+    noteLink(change);
+  } else if (found) {
+    m_sink.keep(m_real, change);
+  }
+  const Status done = made(change, [&] { return m_real.deleteFile(path); });
   if (done && change.shortcut) m_shortcuts.push_back({path, *change.shortcut});
-  if (done) m_sink.record(change);
   return done;
 }
 
 Status JournalingFileSystem::createFolder(const std::string& path) {
   if (!m_sink.recording()) return m_real.createFolder(path);
-  if (isDrivePath(path)) noteFolderOf(path);
-  const Status done = m_real.createFolder(path);
-  if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}, {}});
-  return done;
+  if (!isDrivePath(path)) return m_real.createFolder(path);
+  noteFolderOf(path);
+  Change change;
+  change.kind = ChangeKind::CreateFolder;
+  change.path = path;
+  return made(change, [&] { return m_real.createFolder(path); });
 }
 
 Status JournalingFileSystem::makeFolder(const std::string& path) {
   if (!m_sink.recording()) return m_real.makeFolder(path);
-  if (isDrivePath(path)) noteFolderOf(path);
-  const Status done = m_real.makeFolder(path);
-  if (done && isDrivePath(path)) m_sink.record(Change{ChangeKind::CreateFolder, path, {}, 0, 0, {}, false, {}, 0, {}, {}});
-  return done;
+  if (!isDrivePath(path)) return m_real.makeFolder(path);
+  noteFolderOf(path);
+  Change change;
+  change.kind = ChangeKind::CreateFolder;
+  change.path = path;
+  return made(change, [&] { return m_real.makeFolder(path); });
 }
 
 Status JournalingFileSystem::removeFolder(const std::string& path) {
@@ -96,66 +124,86 @@ Status JournalingFileSystem::removeFolder(const std::string& path) {
     change.info.written = it->second.written;
     change.info.accessed = it->second.accessed;
   }
-  const Status done = m_real.removeFolder(path);
-  if (done) m_sink.record(change);
-  return done;
+  // A folder link or a junction goes as a link: where it pointed is kept.
+  if (change.info.kind == EntryInfo::Kind::Link) noteLink(change);
+  return made(change, [&] { return m_real.removeFolder(path); });
 }
 
 Status JournalingFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
   if (!isDrivePath(path) || !m_sink.recording()) return m_real.setAttributes(path, attributes);
   Result<std::uint32_t> was = m_real.getAttributes(path);
-  const Status done = m_real.setAttributes(path, attributes);
-  if (!done || !was) return done;
+  // Not there, or not through the code page: the set fails the same way,
+  // and there is nothing to put back.
+  if (!was) return m_real.setAttributes(path, attributes);
   // What a set gives, as every backend keeps it (the folder bit is the
   // entry's own); reading it back would cost a look-up per item.
   const std::uint32_t after = (*was & attr::Directory) |
                               (attributes & (attr::ReadOnly | attr::Hidden | attr::System | attr::Archive));
-  // Asked to set what was there already: nothing changed, nothing to undo.
-  if (after == *was) return done;
-  m_sink.record(Change{ChangeKind::Attributes, path, {}, *was, after, {}, false, {}, 0, {}, {}});
-  return done;
+  // Asked to set what was there already: nothing changes, nothing to undo.
+  if (after == *was) return m_real.setAttributes(path, attributes);
+  Change change;
+  change.kind = ChangeKind::Attributes;
+  change.path = path;
+  change.before = *was;
+  change.after = after;
+  return made(change, [&] { return m_real.setAttributes(path, attributes); });
 }
 
 Status JournalingFileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
                                           std::int64_t written, std::int64_t accessed) {
   if (!isDrivePath(path) || !m_sink.recording()) return m_real.setEntryInfo(path, attributes, created, written, accessed);
   Result<EntryInfo> was = m_real.entryInfo(path);
-  const Status done = m_real.setEntryInfo(path, attributes, created, written, accessed);
-  if (!done || !was) return done;
-  Result<EntryInfo> now = m_real.entryInfo(path);
-  const std::uint32_t after = now ? now->attributes : attributes;
-  if (after != was->attributes) {
-    m_sink.record(Change{ChangeKind::Attributes, path, {}, was->attributes, after, {}, false, {}, 0, {}, {}});
-  }
-  return done;
+  if (!was) return m_real.setEntryInfo(path, attributes, created, written, accessed);
+  const std::uint32_t after = (was->attributes & attr::Directory) |
+                              (attributes & (attr::ReadOnly | attr::Hidden | attr::System | attr::Archive));
+  // Only the attributes are put back by undo; times alone are no change.
+  if (after == was->attributes) return m_real.setEntryInfo(path, attributes, created, written, accessed);
+  Change change;
+  change.kind = ChangeKind::Attributes;
+  change.path = path;
+  change.before = was->attributes;
+  change.after = after;
+  return made(change, [&] { return m_real.setEntryInfo(path, attributes, created, written, accessed); });
 }
 
 Status JournalingFileSystem::moveFolder(const std::string& source, const std::string& destination) {
-  if (!m_sink.recording()) return m_real.moveFolder(source, destination);
-  if (isDrivePath(source)) {
-    noteFolderOf(source);
-    noteFolderOf(destination);
-  }
+  if (!m_sink.recording() || !isDrivePath(source)) return m_real.moveFolder(source, destination);
+  noteFolderOf(source);
+  noteFolderOf(destination);
+  Change change;
+  change.kind = ChangeKind::Move;
+  change.path = source;
+  change.to = destination;
+  m_sink.intend(change);
   const Status done = m_real.moveFolder(source, destination);
-  // A move that lost entries on the way still moved the folder: it is
+  // A move that lost entries on the way still moved the folder: it stays
   // journaled, so that undo can bring the name back.
   const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
-  if (moved && isDrivePath(source)) {
-    m_sink.record(Change{ChangeKind::Move, source, destination, 0, 0, {}, false, {}, 0, {}, {}});
+  if (moved) {
+    m_sink.record(change);
+  } else {
+    m_sink.failed(change);
   }
   return done;
 }
 
 Status JournalingFileSystem::moveEntry(const std::string& source, const std::string& destination) {
-  if (!m_sink.recording()) return m_real.moveEntry(source, destination);
-  if (isDrivePath(source)) {
-    noteFolderOf(source);
-    noteFolderOf(destination);
-  }
+  if (!m_sink.recording() || !isDrivePath(source)) return m_real.moveEntry(source, destination);
+  noteFolderOf(source);
+  noteFolderOf(destination);
+  Change change;
+  change.kind = ChangeKind::Move;
+  change.path = source;
+  change.to = destination;
+  m_sink.intend(change);
   const Status done = m_real.moveEntry(source, destination);
+  // A move that lost entries on the way still moved the folder: it stays
+  // journaled, so that undo can bring the name back.
   const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
-  if (moved && isDrivePath(source)) {
-    m_sink.record(Change{ChangeKind::Move, source, destination, 0, 0, {}, false, {}, 0, {}, {}});
+  if (moved) {
+    m_sink.record(change);
+  } else {
+    m_sink.failed(change);
   }
   return done;
 }

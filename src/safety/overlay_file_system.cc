@@ -519,7 +519,7 @@ Result<std::unique_ptr<FileWriter>> OverlayFileSystem::createFile(const std::str
   }));
 }
 
-Result<LinkInfo> OverlayFileSystem::readLink(const std::string& path) {
+Result<LinkTarget> OverlayFileSystem::readLink(const std::string& path) {
   if (!isDrivePath(path)) return m_drive.readLink(path);
   const View v = view(path);
   if (!v.exists) return ErrorCode::FileNotFound;
@@ -529,7 +529,7 @@ Result<LinkInfo> OverlayFileSystem::readLink(const std::string& path) {
 
 // A link made in the layer stands there as an entry of its own, as a file
 // made there does: a preview of undo only needs it to take its name.
-Status OverlayFileSystem::makeLink(const std::string& given, const LinkInfo& link) {
+Status OverlayFileSystem::makeLink(const std::string& given, const LinkTarget& link) {
   if (!isDrivePath(given)) return ErrorCode::PermissionDenied;
   if (link.target.empty()) return ErrorCode::InvalidArgument;
   const std::string path = tidy(given);

@@ -8,8 +8,6 @@ namespace drivemend::safety {
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
-const char kPackMagic[] = "drivemend quarantine 1\n";
 
 std::string twoDigits(unsigned v) {
   char buffer[8];
@@ -106,14 +104,18 @@ Result<std::unique_ptr<RunJournal>> RunJournal::begin(FileSystem& own, const std
   std::unique_ptr<RunJournal> journal(new RunJournal(own, programFolder, header, cap));
   journal->m_journalPath = ownPath(programFolder, "journal/" + header.id + ".jsonl");
   journal->m_packName = packName(header.id);
-  if (Status written = own.appendFile(journal->m_journalPath, headerObject(header).line() + "\n"); !written) {
+  Result<std::unique_ptr<FileAppender>> out = own.openAppender(journal->m_journalPath);
+  if (!out) return out.code();
+  journal->m_out = std::move(out.value());
+  if (Status written = journal->m_out->append(headerObject(header).line() + "\n"); !written) {
     return written.code();
   }
   return journal;
 }
 
 bool RunJournal::makeRoom(std::int64_t bytes) {
-  if (m_packSize + bytes > m_cap) return false;
+  const std::int64_t packSize = m_pack ? m_pack->size() : 0;
+  if (packSize + bytes > m_cap) return false;
   // The older packs of this drive, oldest first, learnt once a run: the
   // history is read again for nothing else.
   if (!m_olderKnown) {
@@ -125,7 +127,7 @@ bool RunJournal::makeRoom(std::int64_t bytes) {
       if (pack) m_olderPacks.emplace_back(run.header.id, pack->size);
     }
   }
-  std::int64_t used = m_packSize;
+  std::int64_t used = packSize;
   for (const auto& older : m_olderPacks) used += older.second;
   while (used + bytes > m_cap && !m_olderPacks.empty()) {
     const auto [id, size] = m_olderPacks.front();
@@ -140,10 +142,9 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
   change.kept = false;
   FlatObject entry;
   entry.set("path", change.path).set("size", change.info.size);
-  const std::string line = entry.line() + "\n";
   // The cap counts every byte the pack grows by, its own lines included.
-  const std::int64_t growth = change.info.size + static_cast<std::int64_t>(line.size()) +
-                              (m_packSize == 0 ? static_cast<std::int64_t>(sizeof kPackMagic - 1) : 0);
+  const std::int64_t growth = change.info.size + static_cast<std::int64_t>(entry.line().size() + 1) +
+                              (m_pack ? 0 : PackWriter::headerBytes());
   if (!makeRoom(growth)) {
     change.note = "over the quarantine's cap";
     return;
@@ -153,73 +154,55 @@ void RunJournal::keep(FileSystem& fs, Change& change) {
     change.note = "could not be read";
     return;
   }
-  const std::string packPath = ownPath(m_folder, "quarantine/" + m_packName);
-  if (m_packSize == 0) {
-    if (Status s = m_own.appendFile(packPath, kPackMagic); !s) {
-      note(s);
+  if (!m_pack) {
+    Result<std::unique_ptr<PackWriter>> pack = PackWriter::start(m_own, ownPath(m_folder, "quarantine/" + m_packName));
+    if (!pack) {
+      note(pack.code());
       change.note = "the quarantine could not be written";
       return;
     }
-    m_packSize = static_cast<std::int64_t>(sizeof kPackMagic - 1);
+    m_pack = std::move(pack.value());
   }
-  if (Status s = m_own.appendFile(packPath, line); !s) {
-    note(s);
-    change.note = "the quarantine could not be written";
+  bool readFailed = false;
+  Result<PackWriter::Kept> kept = m_pack->add(**reader, change.path, change.info.size, readFailed);
+  if (!kept) {
+    if (!readFailed) note(kept.code());
+    change.note = readFailed ? "could not be read" : "the quarantine could not be written";
     return;
   }
-  m_packSize += static_cast<std::int64_t>(line.size());
-  const std::int64_t offset = m_packSize;
-  // One buffer for the run: a fresh megabyte per file cost more than the
-  // copying of a shortcut's few hundred bytes.
-  if (m_buffer.empty()) m_buffer.resize(kChunk);
-  std::string& buffer = m_buffer;
-  std::int64_t copied = 0;
-  for (;;) {
-    Result<std::size_t> got = (*reader)->read(buffer.data(), buffer.size());
-    if (!got) {
-      change.note = "could not be read";
-      return;
-    }
-    if (*got == 0) break;
-    if (Status s = m_own.appendFile(packPath, std::string(buffer.data(), *got)); !s) {
-      note(s);
-      change.note = "the quarantine could not be written";
-      return;
-    }
-    m_packSize += static_cast<std::int64_t>(*got);
-    copied += static_cast<std::int64_t>(*got);
-  }
-  change.info.size = copied;
+  change.info.size = kept->size;
   change.kept = true;
   change.pack = m_packName;
-  change.offset = offset;
+  change.offset = kept->offset;
+  change.hash = kept->hash;
 }
 
-void RunJournal::record(const Change& change) {
+void RunJournal::write(const std::string& line) {
+  if (!m_out) return;
+  note(m_out->append(line));
+}
+
+void RunJournal::intend(const Change& change) {
   ++m_changeCount;
-  m_pending += change.toObject(true).line();
-  m_pending += '\n';
-  // A change that takes something away reaches the disk before the run
-  // goes on; attribute changes, ten thousand to a stick, go in batches, so
-  // a crash can lose at most the last half second of them.
-  const bool takesAway = change.kind != ChangeKind::Attributes && change.kind != ChangeKind::FolderTimes;
-  const auto now = std::chrono::steady_clock::now();
-  if (takesAway || m_pending.size() >= (64u << 10) || now - m_lastFlush >= std::chrono::milliseconds(500)) flush();
+  m_line = change.toObject(true).line();
+  m_line += '\n';
+  write(m_line);
 }
 
-void RunJournal::flush() {
-  m_lastFlush = std::chrono::steady_clock::now();
-  if (m_pending.empty()) return;
-  note(m_own.appendFile(m_journalPath, m_pending));
-  m_pending.clear();
+void RunJournal::failed(const Change& change) {
+  (void)change;
+  --m_changeCount;
+  write("{\"failed\":true}\n");
 }
 
 Status RunJournal::end() {
-  flush();
   FlatObject o;
   o.set("end", true).set("changes", m_changeCount);
-  const Status s = m_own.appendFile(m_journalPath, o.line() + "\n");
-  note(s);
+  write(o.line() + "\n");
+  // A run that ended is on the disk itself, not only in the system's
+  // cache: a power cut after it loses nothing of it.
+  if (m_pack) note(m_pack->sync());
+  if (m_out) note(m_out->sync());
   return m_status;
 }
 
@@ -242,13 +225,20 @@ std::vector<RunRecord> readHistory(FileSystem& own, const std::string& programFo
       start = end + 1;
       if (!line) continue;
       if (!headed) {
-        if (line->number("journal") != kJournalVersion) break;
+        const std::int64_t version = line->number("journal");
+        if (version != 1 && version != kJournalVersion) break;
+        run.version = static_cast<int>(version);
         run.header = headerOf(*line);
         headed = true;
       } else if (line->has("end")) {
         run.ended = true;
       } else if (line->has("undone")) {
         run.undone = true;
+      } else if (line->has("failed")) {
+        // The change written just before was refused by the drive.
+        if (!run.changes.empty()) run.changes.pop_back();
+      } else if (line->has("undoing")) {
+        run.undoStep = line->number("undoing", -1);
       } else if (std::optional<Change> change = Change::fromObject(*line)) {
         run.changes.push_back(*change);
       }
@@ -264,6 +254,11 @@ Status markUndone(FileSystem& own, const std::string& programFolder, const std::
   FlatObject o;
   o.set("undone", stampNow().iso);
   return own.appendFile(ownPath(programFolder, "journal/" + id + ".jsonl"), o.line() + "\n");
+}
+
+Result<std::unique_ptr<FileAppender>> openRunJournal(FileSystem& own, const std::string& programFolder,
+                                                     const std::string& id) {
+  return own.openAppender(ownPath(programFolder, "journal/" + id + ".jsonl"));
 }
 
 Result<int> purgeQuarantine(FileSystem& own, const std::string& programFolder) {

@@ -47,8 +47,14 @@ void SessionJournal::keep(FileSystem& fs, Change& change) {
   if (RunJournal* j = journalFor(change.path)) j->keep(fs, change);
 }
 
-void SessionJournal::record(const Change& change) {
-  if (RunJournal* j = journalFor(change.path)) j->record(change);
+// The run's journal begins with its first intent, so that the very first
+// change of a run is in it before the drive sees it.
+void SessionJournal::intend(const Change& change) {
+  if (RunJournal* j = journalFor(change.path)) j->intend(change);
+}
+
+void SessionJournal::failed(const Change& change) {
+  if (m_journal) m_journal->failed(change);
 }
 
 }  // namespace drivemend::safety

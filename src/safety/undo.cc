@@ -1,6 +1,7 @@
 #include "drivemend/safety/undo.h"
 
 #include "drivemend/safety/overlay_file_system.h"
+#include "drivemend/safety/quarantine_pack.h"
 
 #include <algorithm>
 #include <functional>
@@ -13,33 +14,7 @@ namespace {
 
 constexpr std::uint32_t kSettable = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
 
-// The bytes of one kept file, from its pack.
-// buffer: one for the whole undo, as the journal's copy has one a run.
-Status restoreContent(FileSystem& fs, const std::string& programFolder, const Change& change, std::string& buffer) {
-  Result<std::unique_ptr<FileReader>> pack = fs.openFile(ownPath(programFolder, "quarantine/" + change.pack));
-  if (!pack) return pack.code();
-  if (buffer.empty()) buffer.resize(1 << 20);
-  std::int64_t skip = change.offset;
-  while (skip > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(skip, static_cast<std::int64_t>(buffer.size())));
-    Result<std::size_t> got = (*pack)->read(buffer.data(), want);
-    if (!got) return got.code();
-    if (*got == 0) return ErrorCode::FileNotFound;
-    skip -= static_cast<std::int64_t>(*got);
-  }
-  Result<std::unique_ptr<FileWriter>> file = fs.createFile(change.path);
-  if (!file) return file.code();
-  std::int64_t left = change.info.size;
-  while (left > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size())));
-    Result<std::size_t> got = (*pack)->read(buffer.data(), want);
-    if (!got) return got.code();
-    if (*got == 0) return ErrorCode::FileNotFound;  // the pack was cut short
-    if (Status s = (*file)->write(std::string_view(buffer.data(), *got)); !s) return s;
-    left -= static_cast<std::int64_t>(*got);
-  }
-  return (*file)->commit();
-}
+std::string linkText(const Change& c) { return c.path + " -> " + c.link->target; }
 
 }  // namespace
 
@@ -73,6 +48,14 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
     report.refused = true;
     return report;
   }
+  // Each step is written down before it is taken: an undo killed midway
+  // is taken up by the next at the step it was in, and every step before
+  // that one is known to be done.
+  std::unique_ptr<FileAppender> steps;
+  if (!dryRun) {
+    Result<std::unique_ptr<FileAppender>> opened = openRunJournal(drive, programFolder, run.header.id);
+    if (opened) steps = std::move(opened.value());
+  }
   const auto exists = [&](const std::string& path) { return fs.entryInfo(path).isOk(); };
   const auto skip = [&](const std::string& path, const std::string& why) { report.skipped.push_back(path + ": " + why); };
   const auto step = [&](const std::string& text, const std::function<Status()>& apply, const std::string& path) {
@@ -84,29 +67,65 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
     skip(path, "failed (error " + std::to_string(errorNumber(s.code())) + ")");
     return false;
   };
+  // A link comes back as the same link, never followed.
+  const auto relink = [&](const Change& c) {
+    const Status s = fs.makeLink(c.path, *c.link);
+    if (s) {
+      report.done.push_back("link " + linkText(c));
+    } else if (s.code() == ErrorCode::PermissionDenied) {
+      skip(c.path, "is a link this account may not make (it pointed to " + c.link->target + ")");
+    } else {
+      skip(c.path, "failed (error " + std::to_string(errorNumber(s.code())) + ")");
+    }
+  };
+  const auto sameLink = [&](const Change& c) {
+    Result<LinkTarget> now = fs.readLink(c.path);
+    return now && now->target == c.link->target;
+  };
   // Folders made again get their attributes and times once everything is
   // back inside them (putting a file back changes its folder's times).
   std::vector<Change> refolded;
   std::vector<Change> folderTimes;
   std::string buffer;
 
-  for (auto it = run.changes.rbegin(); it != run.changes.rend(); ++it) {
-    const Change& c = *it;
+  const std::int64_t last = static_cast<std::int64_t>(run.changes.size()) - 1;
+  for (std::int64_t i = last; i >= 0; --i) {
+    const Change& c = run.changes[static_cast<std::size_t>(i)];
+    if (c.kind == ChangeKind::FolderTimes) {
+      folderTimes.push_back(c);
+      continue;
+    }
+    // Done by the undo that was cut short.
+    if (run.undoStep >= 0 && i > run.undoStep) continue;
+    // The last change of a run that never ended may not have reached the
+    // drive (it was written down first); the step an earlier undo was in
+    // may have been taken. Either way the drive tells, and finding it
+    // already as it should be is no fault.
+    const bool maybeNotMade = !run.ended && i == last;
+    const bool maybeTaken = i == run.undoStep;
+    const bool settled = maybeNotMade || maybeTaken;
+    if (steps) {
+      FlatObject line;
+      line.set("undoing", i);
+      (void)steps->append(line.line() + "\n");
+    }
     switch (c.kind) {
       case ChangeKind::FolderTimes:
-        folderTimes.push_back(c);
         break;
-      case ChangeKind::Attributes:
-        if (!exists(c.path)) {
+      case ChangeKind::Attributes: {
+        Result<EntryInfo> now = fs.entryInfo(c.path);
+        if (!now) {
           skip(c.path, "is gone");
-          break;
+        } else if (now->kind == EntryInfo::Kind::Link ||
+                   (now->attributes & kSettable) != (c.before & kSettable)) {
+          step("attributes " + c.path + ": " + attributeLetters(c.after) + " -> " + attributeLetters(c.before),
+               [&] { return fs.setAttributes(c.path, c.before & kSettable); }, c.path);
         }
-        step("attributes " + c.path + ": " + attributeLetters(c.after) + " -> " + attributeLetters(c.before),
-             [&] { return fs.setAttributes(c.path, c.before & kSettable); }, c.path);
         break;
+      }
       case ChangeKind::Move:
         if (!exists(c.to)) {
-          skip(c.to, "is gone");
+          if (!(settled && exists(c.path))) skip(c.to, "is gone");
         } else if (exists(c.path)) {
           skip(c.path, "exists again");
         } else {
@@ -116,7 +135,7 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
       case ChangeKind::CreateFolder: {
         Result<std::vector<NamedEntry>> inside = fs.listEntries(c.path);
         if (!inside) {
-          skip(c.path, "is gone");
+          if (!settled) skip(c.path, "is gone");
         } else if (!inside->empty()) {
           skip(c.path, "is not empty");
         } else {
@@ -129,9 +148,23 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
         }
         break;
       }
-      case ChangeKind::RemoveFolder:
-        if (exists(c.path)) {
-          skip(c.path, "exists again");
+      case ChangeKind::RemoveFolder: {
+        Result<EntryInfo> now = fs.entryInfo(c.path);
+        if (c.link) {
+          if (!now) {
+            relink(c);
+          } else if (!(settled && sameLink(c))) {
+            skip(c.path, "exists again");
+          }
+        } else if (now) {
+          // Made again by the undo cut short, or never removed: the folder
+          // is the run's own, and what belongs in it goes back into it.
+          if (settled && now->kind == EntryInfo::Kind::Folder) {
+            (void)fs.setEntryInfo(c.path, c.before & kSettable, 0, 0, 0);
+            refolded.push_back(c);
+          } else {
+            skip(c.path, "exists again");
+          }
         } else if (step("folder " + c.path,
                         [&]() -> Status {
                           if (Status s = fs.makeFolder(c.path); !s) return s;
@@ -141,22 +174,50 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
           refolded.push_back(c);
         }
         break;
-      case ChangeKind::Delete:
-        if (!c.kept) {
-          skip(c.path, "was not kept" + (c.note.empty() ? std::string() : " (" + c.note + ")"));
-        } else if (exists(c.path)) {
-          skip(c.path, "exists again");
+      }
+      case ChangeKind::Delete: {
+        const bool there = exists(c.path);
+        if (c.link) {
+          if (!there) {
+            relink(c);
+          } else if (!(settled && sameLink(c))) {
+            skip(c.path, "exists again");
+          }
+        } else if (!c.kept) {
+          if (!(there && settled)) {
+            skip(c.path, there ? "exists again" : "was not kept" + (c.note.empty() ? std::string() : " (" + c.note + ")"));
+          }
+        } else if (there) {
+          // The very bytes the run kept are there: nothing was lost (the
+          // deletion never happened, or an undo put them back already).
+          Result<std::string> hash = c.hash.empty() ? Result<std::string>(ErrorCode::FileNotFound) : fileHash(fs, c.path);
+          if (hash && *hash == c.hash) {
+            (void)fs.setEntryInfo(c.path, c.before & kSettable, c.info.created, c.info.written, c.info.accessed);
+          } else {
+            skip(c.path, "exists again");
+          }
         } else if (!exists(ownPath(programFolder, "quarantine/" + c.pack))) {
           skip(c.path, "its copy is no longer in the quarantine");
         } else {
-          step("file " + c.path,
-               [&]() -> Status {
-                 if (Status s = restoreContent(fs, programFolder, c, buffer); !s) return s;
-                 return fs.setEntryInfo(c.path, c.before & kSettable, c.info.created, c.info.written, c.info.accessed);
-               },
-               c.path);
+          if (maybeTaken) fs.dropUnfinished(c.path);
+          Status status;
+          const RestoreFailure failure = restoreFromPack(fs, ownPath(programFolder, "quarantine/" + c.pack), c.offset,
+                                                         c.info.size, c.hash, c.path, buffer, status);
+          if (failure == RestoreFailure::Damaged) {
+            skip(c.path, "its copy in the quarantine is damaged");
+          } else if (failure != RestoreFailure::None) {
+            skip(c.path, "failed (error " + std::to_string(errorNumber(status.code())) + ")");
+          } else {
+            step("file " + c.path,
+                 [&] {
+                   return fs.setEntryInfo(c.path, c.before & kSettable, c.info.created, c.info.written,
+                                          c.info.accessed);
+                 },
+                 c.path);
+          }
         }
         break;
+      }
     }
   }
   // Only the times: the attributes went back step by step above. A folder

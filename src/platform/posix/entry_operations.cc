@@ -158,7 +158,7 @@ Result<std::unique_ptr<FileAppender>> PosixFileSystem::openAppender(const std::s
   return std::unique_ptr<FileAppender>(new PosixFileAppender(std::move(fd)));
 }
 
-Result<LinkInfo> PosixFileSystem::readLink(const std::string& path) {
+Result<LinkTarget> PosixFileSystem::readLink(const std::string& path) {
   Result<Location> entry = m_resolver.locate(path, NameRules::Unicode);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
@@ -173,10 +173,10 @@ Result<LinkInfo> PosixFileSystem::readLink(const std::string& path) {
     }
     target.resize(target.size() * 2);
   }
-  return LinkInfo{LinkInfo::Kind::Symbolic, target};
+  return LinkTarget{LinkTarget::Kind::Symbolic, target};
 }
 
-Status PosixFileSystem::makeLink(const std::string& path, const LinkInfo& link) {
+Status PosixFileSystem::makeLink(const std::string& path, const LinkTarget& link) {
   if (link.target.empty() || link.target.find('\0') != std::string::npos) return ErrorCode::InvalidArgument;
   Result<Location> entry = freeLocation(path);
   if (!entry) return entry.code();
@@ -305,6 +305,17 @@ Result<std::unique_ptr<FileWriter>> PosixFileSystem::createFile(const std::strin
   if (!fd.valid()) return ErrorCode::FileAlreadyExists;
   return std::unique_ptr<FileWriter>(new PosixFileWriter(m_resolver, file->dir, file->name, temporary,
                                                           std::move(fd), file->drive != 0));
+}
+
+void PosixFileSystem::dropUnfinished(const std::string& path) {
+  Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file || file->isRoot() || file->foreign) return;
+  for (const std::string& name : folderNames(file->dir.get())) {
+    if (!isTemporaryName(name, file->name)) continue;
+    struct stat st {};
+    if (::fstatat(file->dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(file->dir.get(), name.c_str(), 0) == 0 && file->drive) m_resolver.removedName(file->dir.get(), name);
+  }
 }
 
 Status PosixFileSystem::makeFolder(const std::string& path) {

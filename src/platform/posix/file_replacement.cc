@@ -72,6 +72,16 @@ std::string temporaryName(const std::string& name, unsigned attempt) {
   return name + ".new-" + suffix;
 }
 
+bool isTemporaryName(const std::string& entry, const std::string& name) {
+  const std::string prefix = name + ".new-";
+  if (entry.size() != prefix.size() + 8 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
 Status PosixFileSystem::replace(const std::string& path, const std::string& bytes) {
   Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();

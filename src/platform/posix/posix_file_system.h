@@ -43,8 +43,9 @@ class PosixFileSystem final : public FileSystem {
   Status makeFolder(const std::string& path) override;
   Status moveEntry(const std::string& source, const std::string& destination) override;
   Result<std::unique_ptr<FileAppender>> openAppender(const std::string& path) override;
-  Result<LinkInfo> readLink(const std::string& path) override;
-  Status makeLink(const std::string& path, const LinkInfo& link) override;
+  Result<LinkTarget> readLink(const std::string& path) override;
+  Status makeLink(const std::string& path, const LinkTarget& link) override;
+  void dropUnfinished(const std::string& path) override;
 
  private:
   // A new entry's location, refused when its name is taken in any spelling
@@ -84,5 +85,7 @@ Status writeAll(int fd, std::string_view bytes);
 // A name beside `name` no other writer picks at the same moment: the
 // process, a count and the clock (O_EXCL settles whatever this leaves open).
 std::string temporaryName(const std::string& name, unsigned attempt);
+// Whether `entry` is a name temporaryName gives for `name`.
+bool isTemporaryName(const std::string& entry, const std::string& name);
 
 }  // namespace drivemend::posix

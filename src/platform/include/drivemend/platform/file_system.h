@@ -105,7 +105,7 @@ class FileAppender {
 
 // What a link on a drive points to, as the link itself holds it: enough to
 // make the same link again, never a path that is followed.
-struct LinkInfo {
+struct LinkTarget {
   enum class Kind { Symbolic, SymbolicFolder, Junction };
   Kind kind = Kind::Symbolic;
   std::string target;  // UTF-8, as stored in the link
@@ -212,11 +212,15 @@ class FileSystem {
   virtual Result<std::unique_ptr<FileAppender>> openAppender(const std::string& path);
   // The target of a link of a drive (PathFileAccessError for any other
   // entry); a backend without links has none to tell.
-  virtual Result<LinkInfo> readLink(const std::string& path);
+  virtual Result<LinkTarget> readLink(const std::string& path);
   // A new link at a free name, pointing where the link it stands for did.
   // Nothing is followed or checked at the target: the link is made as it
   // was. PermissionDenied where the account may not make links.
-  virtual Status makeLink(const std::string& path, const LinkInfo& link);
+  virtual Status makeLink(const std::string& path, const LinkTarget& link);
+  // Takes away what a createFile of path left behind when its program was
+  // killed before commit (the new file under its temporary name); nothing
+  // else. For a program that takes up such work again.
+  virtual void dropUnfinished(const std::string& path) { (void)path; }
 };
 
 }  // namespace drivemend

@@ -42,8 +42,9 @@ class ForwardingFileSystem : public FileSystem {
   Status makeFolder(const std::string& p) override { return m_real.makeFolder(p); }
   Status moveEntry(const std::string& s, const std::string& d) override { return m_real.moveEntry(s, d); }
   Result<std::unique_ptr<FileAppender>> openAppender(const std::string& p) override { return m_real.openAppender(p); }
-  Result<LinkInfo> readLink(const std::string& p) override { return m_real.readLink(p); }
-  Status makeLink(const std::string& p, const LinkInfo& l) override { return m_real.makeLink(p, l); }
+  Result<LinkTarget> readLink(const std::string& p) override { return m_real.readLink(p); }
+  Status makeLink(const std::string& p, const LinkTarget& l) override { return m_real.makeLink(p, l); }
+  void dropUnfinished(const std::string& p) override { m_real.dropUnfinished(p); }
 
  protected:
   FileSystem& m_real;

@@ -33,6 +33,9 @@ struct Change {
   std::string pack;             // its pack file's name in the quarantine folder
   std::int64_t offset = 0;      // where its bytes start in the pack
   std::string note;             // Delete not kept: why
+  std::string hash;             // Delete kept: BLAKE2b-256 of the bytes, hex
+  // Delete, RemoveFolder of a link: where it pointed, to make it again.
+  std::optional<LinkTarget> link;
   // Delete of a shortcut: what it said (read before it went).
   std::optional<ShortcutNote> shortcut;
 

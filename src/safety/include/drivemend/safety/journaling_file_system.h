@@ -1,9 +1,12 @@
 #pragma once
-// A file system that tells what it changed on the drives: every change that
-// succeeds reaches a sink with what the entry was before, in the order made.
+// A file system that tells what it changes on the drives: every change
+// reaches a sink with what the entry was before, first as an intent before
+// the drive sees it (a journal writes it down then), then as done or
+// failed, in the order made.
 // The same decorator stands over the real drive in a repair and over the
 // preview's layer in a dry run, so both tell their changes alike.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,7 +25,13 @@ class ChangeSink {
     (void)fs;
     (void)change;
   }
+  // Before the change reaches the drive. Anything the sink must keep of it
+  // has to be kept by the time this returns.
+  virtual void intend(const Change& change) { (void)change; }
+  // The change was made.
   virtual void record(const Change& change) = 0;
+  // The change intended last was not made.
+  virtual void failed(const Change& change) { (void)change; }
   // False for a sink that drops every change (a run without a journal):
   // nothing is then read for the changes' sake, only the shortcuts.
   virtual bool recording() const { return true; }
@@ -63,6 +72,10 @@ class JournalingFileSystem final : public ForwardingFileSystem {
   // noted before the first change inside it, so that a folder removed
   // after its contents comes back with the times it had.
   void noteFolderOf(const std::string& path);
+  // Tells the sink ahead, makes the change, tells how it went.
+  Status made(const Change& change, const std::function<Status()>& make);
+  // A link's target, or its note when it cannot be read.
+  void noteLink(Change& change);
 
   ChangeSink& m_sink;
   const CodePage* m_codePage = nullptr;

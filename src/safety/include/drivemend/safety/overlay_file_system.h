@@ -50,8 +50,8 @@ class OverlayFileSystem final : public FileSystem {
   Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) override;
   Status makeFolder(const std::string& path) override { return createFolder(path); }
   Status moveEntry(const std::string& source, const std::string& destination) override;
-  Result<LinkInfo> readLink(const std::string& path) override;
-  Status makeLink(const std::string& path, const LinkInfo& link) override;
+  Result<LinkTarget> readLink(const std::string& path) override;
+  Status makeLink(const std::string& path, const LinkTarget& link) override;
 
  private:
   enum class State { Gone, Made, Changed };

@@ -1,20 +1,19 @@
 #pragma once
 // The journal of one run and the quarantine of what it deleted, both in the
 // program folder:
-//   journal/RUN.jsonl   a header line, one line per change as it is made,
-//                       an end line (a run cut short has none: its
-//                       deletions, moves and removals are all there up to
-//                       the cut, its attribute changes up to the last half
-//                       second);
-//   quarantine/RUN.dmq  the deleted files' bytes, one after another, each
-//                       after a line naming it: nothing in it can be run by
-//                       a double-click, and no name in it is executable.
+//   journal/RUN.jsonl   a header line, one line per change written before
+//                       the change is made (and a line saying so when the
+//                       drive then refused it), an end line. A run killed
+//                       at any moment has every change it made in its
+//                       journal, and at most one more it was about to make;
+//   quarantine/RUN.dmq  the deleted files' bytes, made inert, each after a
+//                       line naming it, each in the pack before its
+//                       deletion is journaled (see quarantine_pack.h).
 // The quarantine of each drive is kept under a cap (1 GiB unless told
 // otherwise): when a file would pass it, the oldest runs' packs of that
 // drive go first; a file that alone passes what is left is still deleted as
 // the rules say, and its line says it was not kept.
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,10 +24,11 @@
 #include "drivemend/platform/volumes.h"
 #include "drivemend/safety/change.h"
 #include "drivemend/safety/journaling_file_system.h"
+#include "drivemend/safety/quarantine_pack.h"
 
 namespace drivemend::safety {
 
-inline constexpr int kJournalVersion = 1;
+inline constexpr int kJournalVersion = 2;
 inline constexpr std::int64_t kDefaultQuarantineCap = std::int64_t{1} << 30;
 
 struct RunHeader {
@@ -49,6 +49,10 @@ struct RunRecord {
   std::vector<Change> changes;
   bool ended = false;
   bool undone = false;
+  int version = kJournalVersion;
+  // An undo that was cut short: the index in changes of the step it had
+  // begun last (-1: none began).
+  std::int64_t undoStep = -1;
 };
 
 // The program folder's own paths, in the separator its spelling uses.
@@ -61,10 +65,12 @@ class RunJournal final : public ChangeSink {
   static Result<std::unique_ptr<RunJournal>> begin(FileSystem& own, const std::string& programFolder,
                                                    RunHeader header, std::int64_t cap = kDefaultQuarantineCap);
 
-  ~RunJournal() override { flush(); }
+  ~RunJournal() override = default;
 
   void keep(FileSystem& fs, Change& change) override;
-  void record(const Change& change) override;
+  void intend(const Change& change) override;
+  void record(const Change& change) override { (void)change; }
+  void failed(const Change& change) override;
   // Writes the end line.
   Status end();
 
@@ -79,7 +85,7 @@ class RunJournal final : public ChangeSink {
   void note(const Status& s) {
     if (!s && m_status) m_status = s;
   }
-  void flush();
+  void write(const std::string& line);
   // Makes room for bytes more of this drive's quarantine; false when the
   // cap cannot hold them even with every older pack of the drive gone.
   bool makeRoom(std::int64_t bytes);
@@ -89,14 +95,13 @@ class RunJournal final : public ChangeSink {
   RunHeader m_header;
   std::int64_t m_cap;
   std::string m_journalPath;
+  std::unique_ptr<FileAppender> m_out;
   std::string m_packName;
-  std::int64_t m_packSize = 0;
+  std::unique_ptr<PackWriter> m_pack;
   bool m_olderKnown = false;
   std::vector<std::pair<std::string, std::int64_t>> m_olderPacks;  // this drive's, oldest first
   std::int64_t m_changeCount = 0;
-  std::string m_buffer;   // for copying files into the pack
-  std::string m_pending;  // lines not yet written
-  std::chrono::steady_clock::time_point m_lastFlush = std::chrono::steady_clock::now();
+  std::string m_line;
   Status m_status;
 };
 
@@ -104,6 +109,9 @@ class RunJournal final : public ChangeSink {
 std::vector<RunRecord> readHistory(FileSystem& own, const std::string& programFolder);
 // Marks a run as undone (a line appended to its journal).
 Status markUndone(FileSystem& own, const std::string& programFolder, const std::string& id);
+// The journal of a run, held open for undo to write its own steps ahead.
+Result<std::unique_ptr<FileAppender>> openRunJournal(FileSystem& own, const std::string& programFolder,
+                                                     const std::string& id);
 // Empties the quarantine: every pack goes. The journals stay, so the
 // history still tells what was done; their files can no longer come back.
 Result<int> purgeQuarantine(FileSystem& own, const std::string& programFolder);

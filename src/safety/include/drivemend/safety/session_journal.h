@@ -27,7 +27,9 @@ class SessionJournal final : public ChangeSink {
   void endRun();
 
   void keep(FileSystem& fs, Change& change) override;
-  void record(const Change& change) override;
+  void intend(const Change& change) override;
+  void record(const Change& change) override { (void)change; }
+  void failed(const Change& change) override;
 
   // The run in progress, or nullptr.
   const RunJournal* current() const { return m_journal.get(); }
