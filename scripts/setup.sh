@@ -32,6 +32,11 @@ packages=(
   # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its
   # Depends; its menu entry is checked with desktop-file-validate.
   dpkg-dev desktop-file-utils
+  # The safety net's tests: a scan and an undo killed by strace at each of
+  # their changing system calls, and a real antivirus engine (ClamAV, with
+  # a signature database the test writes) that must find nothing in the
+  # quarantine.
+  strace clamav
 )
 if $windows; then
   packages+=(

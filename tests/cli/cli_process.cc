@@ -50,7 +50,10 @@ struct Command {
   std::vector<char*> argv;
   std::vector<char*> envp;
 
-  explicit Command(const std::vector<std::string>& args) : words{DRIVEMEND_CLI_PATH} {
+  // wrapper: a program and its words that run drivemend-cli in turn.
+  explicit Command(const std::vector<std::string>& args, const std::vector<std::string>& wrapper = {})
+      : words(wrapper) {
+    words.push_back(DRIVEMEND_CLI_PATH);
     words.insert(words.end(), args.begin(), args.end());
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -67,7 +70,7 @@ struct Command {
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error(std::string("cannot start drivemend-cli: ") + std::strerror(spawned));
     return pid;
@@ -141,6 +144,18 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
   if (!input.empty() && ::write(in.fds[1], input.data(), input.size()) < 0)
     throw std::runtime_error("cannot write to drivemend-cli");
   in.closeWrite();
+  return collect(pid, out.fds[0], err.fds[0]);
+}
+
+CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::string>& args) {
+  Command command(args, {"strace", "-f", "-o", "/dev/null", "-e", "trace=none", "-e",
+                         "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
+  Pipe in, out, err;
+  const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);
+  in.closeRead();
+  in.closeWrite();
+  out.closeWrite();
+  err.closeWrite();
   return collect(pid, out.fds[0], err.fds[0]);
 }
 

@@ -23,6 +23,11 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& line);
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& input = "");
 
+// drivemend-cli under strace, which kills it with SIGKILL as it makes the
+// n-th call of that system call: a real death, at an exact moment. The
+// exit code is then 128 + 9; any other means the call came fewer times.
+CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::string>& args);
+
 // Runs drivemend-cli with its error stream on a terminal, where it shows
 // its progress, and runs meanwhile before reading anything from it. The
 // terminal holds a few thousand progress lines at most; a longer scan then

@@ -251,6 +251,92 @@ TEST(PosixEntryOperations, TheProgramsOwnFilesCanBeMadeAndRead) {
   EXPECT_EQ(0644u, st.st_mode & 0777) << "the program's files are its user's alone to change";
 }
 
+TEST(PosixEntryOperations, AReaderSkipsStraightToWhereItIsAsked) {
+  test::PosixDrive drive;
+  drive.file("pack.bin", "0123456789abcdef");
+  FileSystem& fs = drive.fs();
+  struct Case {
+    std::uint64_t skip;
+    bool ok;
+    std::string rest;
+  };
+  for (const Case& c : {Case{0, true, "0123456789abcdef"}, Case{10, true, "abcdef"}, Case{16, true, ""},
+                        Case{17, false, ""}}) {
+    Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\pack.bin");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(c.ok, (*reader)->skip(c.skip).isOk()) << c.skip;
+    if (c.ok) EXPECT_EQ(c.rest, readAll(**reader)) << c.skip;
+  }
+  // A skip after a read goes on from there.
+  Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\pack.bin");
+  char two[2];
+  ASSERT_TRUE((*reader)->read(two, 2));
+  ASSERT_TRUE((*reader)->skip(4));
+  EXPECT_EQ("6789abcdef", readAll(**reader));
+}
+
+TEST(PosixEntryOperations, AnAppenderAddsToTheProgramsOwnFileOnly) {
+  test::PosixDrive drive;
+  FileSystem& fs = drive.fs();
+  const std::string path = drive.homeFolder().string() + "/run.jsonl";
+  {
+    Result<std::unique_ptr<FileAppender>> out = fs.openAppender(path);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE((*out)->append("one\n"));
+    EXPECT_EQ("one\n", contentOf(drive.homeFolder() / "run.jsonl")) << "each append reaches the file at once";
+    ASSERT_TRUE((*out)->append("two\n"));
+    ASSERT_TRUE((*out)->sync());
+  }
+  Result<std::unique_ptr<FileAppender>> again = fs.openAppender(path);
+  ASSERT_TRUE(again);
+  ASSERT_TRUE((*again)->append("three\n"));
+  EXPECT_EQ("one\ntwo\nthree\n", contentOf(drive.homeFolder() / "run.jsonl"));
+  EXPECT_EQ(ErrorCode::PermissionDenied, fs.openAppender("E:\journal.jsonl").code());
+  EXPECT_FALSE(fs::exists(drive.host("journal.jsonl")));
+}
+
+TEST(PosixEntryOperations, ALinkIsToldAndMadeAgainWithoutBeingFollowed) {
+  test::PosixDrive drive;
+  drive.file("Music/song.mp3", "la");
+  fs::create_symlink("/etc", drive.host("outside"));
+  fs::create_symlink("Music", drive.host("Music.lnk"));
+  FileSystem& fs = drive.fs();
+
+  Result<LinkTarget> outside = fs.readLink("E:\outside");
+  ASSERT_TRUE(outside);
+  EXPECT_EQ("/etc", outside->target);
+  EXPECT_EQ(ErrorCode::PathFileAccessError, fs.readLink("E:\Music").code());
+  EXPECT_EQ(ErrorCode::FileNotFound, fs.readLink("E:\none").code());
+
+  ASSERT_TRUE(fs.deleteFile("E:\outside"));
+  ASSERT_TRUE(fs.makeLink("E:\outside", *outside));
+  EXPECT_EQ(fs::path("/etc"), fs::read_symlink(drive.host("outside")));
+  Result<EntryInfo> info = fs.entryInfo("E:\outside");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(EntryInfo::Kind::Link, info->kind);
+  // Nothing is ever replaced, in any spelling of the name.
+  EXPECT_EQ(ErrorCode::FileAlreadyExists, fs.makeLink("E:\MUSIC.LNK", LinkTarget{LinkTarget::Kind::Symbolic, "x"}).code());
+  EXPECT_EQ(fs::path("Music"), fs::read_symlink(drive.host("Music.lnk")));
+}
+
+TEST(PosixEntryOperations, AnUnfinishedFileOfAKilledWriterIsTakenAway) {
+  test::PosixDrive drive;
+  // What a writer killed before its commit leaves: its file under the
+  // temporary name it gives. Look-alikes of other files stay.
+  drive.file("photo.jpg.new-0a1b2c3d", "half");
+  drive.file("photo.jpg.new-keep", "the user's own");
+  drive.file("photo.jpg.new-0A1B2C3D", "the user's own");
+  drive.file("other.jpg.new-abcd1234", "another file's");
+  drive.file("photo.jpg", "");
+  fs::remove(drive.host("photo.jpg"));
+  FileSystem& fs = drive.fs();
+  fs.dropUnfinished("E:\\photo.jpg");
+  EXPECT_FALSE(fs::exists(drive.host("photo.jpg.new-0a1b2c3d")));
+  EXPECT_TRUE(fs::exists(drive.host("photo.jpg.new-keep")));
+  EXPECT_TRUE(fs::exists(drive.host("photo.jpg.new-0A1B2C3D")));
+  EXPECT_TRUE(fs::exists(drive.host("other.jpg.new-abcd1234")));
+}
+
 TEST(PosixEntryOperations, TheVolumeIdentityNamesTheDrive) {
   test::PosixDrive drive;
   Result<VolumeIdentity> identity = drive.platform().volumes.volumeIdentity("E:");
