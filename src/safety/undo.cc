@@ -113,11 +113,16 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
       case ChangeKind::FolderTimes:
         break;
       case ChangeKind::Attributes: {
-        Result<EntryInfo> now = fs.entryInfo(c.path);
+        // As the run read them: through the code page where it can, so a
+        // link's own attributes count too.
+        Result<std::uint32_t> now = fs.getAttributes(c.path);
+        if (!now) {
+          Result<EntryInfo> info = fs.entryInfo(c.path);
+          if (info) now = info->attributes;
+        }
         if (!now) {
           skip(c.path, "is gone");
-        } else if (now->kind == EntryInfo::Kind::Link ||
-                   (now->attributes & kSettable) != (c.before & kSettable)) {
+        } else if ((*now & kSettable) != (c.before & kSettable)) {
           step("attributes " + c.path + ": " + attributeLetters(c.after) + " -> " + attributeLetters(c.before),
                [&] { return fs.setAttributes(c.path, c.before & kSettable); }, c.path);
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,23 @@ class KilledRunTest : public ::testing::Test {
     Platform p = platform->platform();
     ASSERT_TRUE(demo::writeDemoVirusListIfMissing(p.fs, p.env).isOk());
     fresh();
-    pristine = treeSnapshot(cli.machine.folder('E'));
+    pristine = state();
+  }
+
+  // Every entry of the drive: name, kind, content or link target, and its
+  // attributes as the program reads them (a file system that keeps none
+  // for an entry reads as 0, as it does after undo has set 0).
+  std::map<std::string, std::string> state() {
+    std::map<std::string, std::string> entries = treeContents(cli.machine.folder('E'));
+    auto platform = platformFor(cli.table, cli.machine.home().string());
+    FileSystem& drive = platform->platform().fs;
+    for (auto& [relative, what] : entries) {
+      std::string path = "E:\\" + relative;
+      std::replace(path.begin(), path.end(), '/', '\\');
+      Result<EntryInfo> info = drive.entryInfo(path);
+      what += info ? " attributes " + std::to_string(info->attributes) : " not reached";
+    }
+    return entries;
   }
 
   // The drive as it was before any scan, and a program folder without runs.
@@ -69,7 +86,7 @@ class KilledRunTest : public ::testing::Test {
   }
 
   void expectPristine(const std::string& where) {
-    const auto now = treeSnapshot(cli.machine.folder('E'));
+    const auto now = state();
     if (now == pristine) return;
     std::string diff;
     for (const auto& [path, what] : pristine) {
@@ -131,7 +148,10 @@ TEST_F(KilledRunTest, AnUndoKilledAtAnyCallIsFinishedByTheNext) {
         },
         [&](const std::string& where) {
           const CliRun again = cli.run({"undo"});
-          EXPECT_EQ(0, again.exitCode) << where << ": " << again.err;
+          // Killed once the run was marked undone (as it wrote what it had
+          // done), the undo was whole and there is nothing left to take up.
+          const bool wasWhole = again.exitCode == 1 && again.err.find("no run to undo") != std::string::npos;
+          EXPECT_TRUE(again.exitCode == 0 || wasWhole) << where << ": " << again.err;
           expectPristine(where);
           const CliRun third = cli.run({"undo"});
           EXPECT_NE(0, third.exitCode) << where << ": the run was undone, nothing is left to undo";

@@ -148,7 +148,7 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
 }
 
 CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::string>& args) {
-  Command command(args, {"strace", "-f", "-o", "/dev/null", "-e", "trace=none", "-e",
+  Command command(args, {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
                          "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
   Pipe in, out, err;
   const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);

@@ -262,13 +262,15 @@ TEST(PosixEntryOperations, AReaderSkipsStraightToWhereItIsAsked) {
   };
   for (const Case& c : {Case{0, true, "0123456789abcdef"}, Case{10, true, "abcdef"}, Case{16, true, ""},
                         Case{17, false, ""}}) {
-    Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\pack.bin");
+    Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\\pack.bin");
     ASSERT_TRUE(reader);
     EXPECT_EQ(c.ok, (*reader)->skip(c.skip).isOk()) << c.skip;
-    if (c.ok) EXPECT_EQ(c.rest, readAll(**reader)) << c.skip;
+    if (c.ok) {
+      EXPECT_EQ(c.rest, readAll(**reader)) << c.skip;
+    }
   }
   // A skip after a read goes on from there.
-  Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\pack.bin");
+  Result<std::unique_ptr<FileReader>> reader = fs.openFile("E:\\pack.bin");
   char two[2];
   ASSERT_TRUE((*reader)->read(two, 2));
   ASSERT_TRUE((*reader)->skip(4));
@@ -291,7 +293,7 @@ TEST(PosixEntryOperations, AnAppenderAddsToTheProgramsOwnFileOnly) {
   ASSERT_TRUE(again);
   ASSERT_TRUE((*again)->append("three\n"));
   EXPECT_EQ("one\ntwo\nthree\n", contentOf(drive.homeFolder() / "run.jsonl"));
-  EXPECT_EQ(ErrorCode::PermissionDenied, fs.openAppender("E:\journal.jsonl").code());
+  EXPECT_EQ(ErrorCode::PermissionDenied, fs.openAppender("E:\\journal.jsonl").code());
   EXPECT_FALSE(fs::exists(drive.host("journal.jsonl")));
 }
 
@@ -302,20 +304,20 @@ TEST(PosixEntryOperations, ALinkIsToldAndMadeAgainWithoutBeingFollowed) {
   fs::create_symlink("Music", drive.host("Music.lnk"));
   FileSystem& fs = drive.fs();
 
-  Result<LinkTarget> outside = fs.readLink("E:\outside");
+  Result<LinkTarget> outside = fs.readLink("E:\\outside");
   ASSERT_TRUE(outside);
   EXPECT_EQ("/etc", outside->target);
-  EXPECT_EQ(ErrorCode::PathFileAccessError, fs.readLink("E:\Music").code());
-  EXPECT_EQ(ErrorCode::FileNotFound, fs.readLink("E:\none").code());
+  EXPECT_EQ(ErrorCode::PathFileAccessError, fs.readLink("E:\\Music").code());
+  EXPECT_EQ(ErrorCode::FileNotFound, fs.readLink("E:\\none").code());
 
-  ASSERT_TRUE(fs.deleteFile("E:\outside"));
-  ASSERT_TRUE(fs.makeLink("E:\outside", *outside));
+  ASSERT_TRUE(fs.deleteFile("E:\\outside"));
+  ASSERT_TRUE(fs.makeLink("E:\\outside", *outside));
   EXPECT_EQ(fs::path("/etc"), fs::read_symlink(drive.host("outside")));
-  Result<EntryInfo> info = fs.entryInfo("E:\outside");
+  Result<EntryInfo> info = fs.entryInfo("E:\\outside");
   ASSERT_TRUE(info);
   EXPECT_EQ(EntryInfo::Kind::Link, info->kind);
   // Nothing is ever replaced, in any spelling of the name.
-  EXPECT_EQ(ErrorCode::FileAlreadyExists, fs.makeLink("E:\MUSIC.LNK", LinkTarget{LinkTarget::Kind::Symbolic, "x"}).code());
+  EXPECT_EQ(ErrorCode::FileAlreadyExists, fs.makeLink("E:\\MUSIC.LNK", LinkTarget{LinkTarget::Kind::Symbolic, "x"}).code());
   EXPECT_EQ(fs::path("Music"), fs::read_symlink(drive.host("Music.lnk")));
 }
 

@@ -107,19 +107,19 @@ TEST(ChangeTest, AShortcutsNoteReadsBackReadableOrNot) {
 
 TEST(ChangeTest, StepsOfATreeAndOfThePlantingShowAsOneLineEach) {
   const std::vector<Change> changes = {
-      {ChangeKind::Attributes, "E:\\TEMP", {}, attr::Hidden | attr::Directory, attr::Directory, {}, false, {}, 0, {}, {}},
-      {ChangeKind::Attributes, "E:\\TEMP\\x.tmp", {}, attr::Hidden, 0, {}, false, {}, 0, {}, {}},
-      {ChangeKind::Delete, "E:\\TEMP\\x.tmp", {}, 0, 0, {}, true, "p", 0, {}, {}},
-      {ChangeKind::RemoveFolder, "E:\\TEMP\\sub", {}, 0, 0, {}, false, {}, 0, {}, {}},
-      {ChangeKind::RemoveFolder, "E:\\TEMP", {}, 0, 0, {}, false, {}, 0, {}, {}},
-      {ChangeKind::Attributes, "E:\\a.lnk", {}, attr::Hidden, attr::Archive, {}, false, {}, 0, {}, {}},
-      {ChangeKind::Delete, "E:\\a.lnk", {}, attr::Archive, 0, {}, true, "p", 0, {}, {}},
+      {ChangeKind::Attributes, "E:\\TEMP", {}, attr::Hidden | attr::Directory, attr::Directory, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::Attributes, "E:\\TEMP\\x.tmp", {}, attr::Hidden, 0, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::Delete, "E:\\TEMP\\x.tmp", {}, 0, 0, {}, true, "p", 0, {}, {}, {}, {}},
+      {ChangeKind::RemoveFolder, "E:\\TEMP\\sub", {}, 0, 0, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::RemoveFolder, "E:\\TEMP", {}, 0, 0, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::Attributes, "E:\\a.lnk", {}, attr::Hidden, attr::Archive, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::Delete, "E:\\a.lnk", {}, attr::Archive, 0, {}, true, "p", 0, {}, {}, {}, {}},
       {ChangeKind::Attributes, "E:\\Docs", {}, attr::Hidden | attr::System | attr::Directory,
-       attr::Archive | attr::Directory, {}, false, {}, 0, {}, {}},
-      {ChangeKind::Move, "E:\\x", "E:\\y", 0, 0, {}, false, {}, 0, {}, {}},
-      {ChangeKind::CreateFolder, "E:\\AutoRun.Inf", {}, 0, 0, {}, false, {}, 0, {}, {}},
-      {ChangeKind::Attributes, "E:\\AutoRun.Inf", {}, attr::Directory, 23, {}, false, {}, 0, {}, {}},
-      {ChangeKind::FolderTimes, "E:\\Docs", {}, 0, 0, {}, false, {}, 0, {}, {}},
+       attr::Archive | attr::Directory, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::Move, "E:\\x", "E:\\y", 0, 0, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::CreateFolder, "E:\\AutoRun.Inf", {}, 0, 0, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::Attributes, "E:\\AutoRun.Inf", {}, attr::Directory, 23, {}, false, {}, 0, {}, {}, {}, {}},
+      {ChangeKind::FolderTimes, "E:\\Docs", {}, 0, 0, {}, false, {}, 0, {}, {}, {}, {}},
   };
   const ChangeGroups g = groupChanges(changes);
   EXPECT_EQ(std::vector<std::string>{"E:\\Docs: HS -> A"}, g.unhide);

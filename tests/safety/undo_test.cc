@@ -131,7 +131,7 @@ TEST(UndoTest, TheQuarantineKeepsToItsCapAndSaysWhatItDidNotKeep) {
   ASSERT_TRUE(fs::exists(firstPack));
 
   // A later run of the same drive that needs the room drops the older pack.
-  m.file('E', "second.lnk", std::string(900, 's'));
+  m.file('E', "second.lnk", std::string(850, 's'));
   const safety::RunRecord second = journaledScan(m, work.path(), 1000);
   EXPECT_TRUE(deletion(second, "E:\\second.lnk").kept);
   EXPECT_FALSE(fs::exists(firstPack));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "drivemend/safety/flat_json.h"
@@ -39,19 +40,22 @@ class JournalWatcher final : public ForwardingFileSystem {
   JournalWatcher(FileSystem& real, TestMachine& m) : ForwardingFileSystem(real), m_machine(m) {}
 
   Status setAttributes(const std::string& p, std::uint32_t a) override {
-    return seen("attributes", p) ? ForwardingFileSystem::setAttributes(p, a) : Status(ErrorCode::PermissionDenied);
+    // Setting what is there already changes nothing and needs no line.
+    const Result<std::uint32_t> was = ForwardingFileSystem::getAttributes(p);
+    if (was && (*was & ~attr::Directory) == a) return ForwardingFileSystem::setAttributes(p, a);
+    return watch("attributes", p, [&] { return ForwardingFileSystem::setAttributes(p, a); });
   }
   Status deleteFile(const std::string& p) override {
-    return seen("delete", p) ? ForwardingFileSystem::deleteFile(p) : Status(ErrorCode::PermissionDenied);
+    return watch("delete", p, [&] { return ForwardingFileSystem::deleteFile(p); });
   }
   Status removeFolder(const std::string& p) override {
-    return seen("remove-folder", p) ? ForwardingFileSystem::removeFolder(p) : Status(ErrorCode::PermissionDenied);
+    return watch("remove-folder", p, [&] { return ForwardingFileSystem::removeFolder(p); });
   }
   Status createFolder(const std::string& p) override {
-    return seen("create-folder", p) ? ForwardingFileSystem::createFolder(p) : Status(ErrorCode::PermissionDenied);
+    return watch("create-folder", p, [&] { return ForwardingFileSystem::createFolder(p); });
   }
   Status moveFolder(const std::string& s, const std::string& d) override {
-    return seen("move", s) ? ForwardingFileSystem::moveFolder(s, d) : Status(ErrorCode::PermissionDenied);
+    return watch("move", s, [&] { return ForwardingFileSystem::moveFolder(s, d); });
   }
 
   std::string refused;  // a drive path whose changes are refused
@@ -59,15 +63,26 @@ class JournalWatcher final : public ForwardingFileSystem {
   std::vector<std::string> late;
 
  private:
-  bool seen(const std::string& op, const std::string& path) {
-    if (!isDriveChange(path)) return true;
+  // A change that the drive then makes must have been journaled; one it
+  // refuses (an entry the code page cannot reach) needs no line.
+  Status watch(const std::string& op, const std::string& path, const std::function<Status()>& change) {
+    if (!isDriveChange(path)) return change();
+    const std::string journaled = lastLine();
+    if (path == refused) return ErrorCode::PermissionDenied;
+    const Status done = change();
+    if (!done) return done;
     ++checked;
-    const std::string text = fileText(journalFile(m_machine));
-    const std::size_t end = text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string::npos;
-    const std::string last = text.substr(end == std::string::npos ? 0 : end + 1);
-    const std::optional<safety::FlatObject> line = safety::FlatObject::parse(last);
-    if (!line || line->text("op") != op || line->text("path") != path) late.push_back(op + " " + path);
-    return path != refused;
+    const std::optional<safety::FlatObject> line = safety::FlatObject::parse(journaled);
+    if (!line || line->text("op") != op || line->text("path") != path) {
+      late.push_back(op + " " + path + " after " + journaled);
+    }
+    return done;
+  }
+  std::string lastLine() {
+    std::string text = fileText(journalFile(m_machine));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::size_t end = text.rfind('\n');
+    return text.substr(end == std::string::npos ? 0 : end + 1);
   }
   static bool isDriveChange(const std::string& path) { return path.size() > 2 && path[1] == ':'; }
   TestMachine& m_machine;
