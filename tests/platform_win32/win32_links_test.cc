@@ -1,12 +1,41 @@
 // Links of a drive letter: what they point to told, and made again at a
 // free name as they were, nothing at their targets looked at or touched.
 
+#include <initializer_list>
+
 #include "win32_fixture.h"
 
 namespace drivemend::test {
 namespace {
 
 using Win32LinksTest = Win32DriveTest;
+
+// Runs a Unix program, which Wine starts as the Unix program it is, and
+// waits until what it was to do shows at windowsPath: Wine gives no process
+// handle to wait on.
+bool runUnix(std::initializer_list<std::string> command, const std::filesystem::path& windowsPath, bool appears) {
+  std::wstring line;
+  for (const std::string& word : command) {
+    line += (line.empty() ? L"\"" : L" \"") + std::filesystem::u8path(word).wstring() + L"\"";
+  }
+  std::wstring program = L"Z:" + std::filesystem::u8path(*command.begin()).wstring();
+  for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    return false;
+  }
+  for (HANDLE h : {process.hProcess, process.hThread}) {
+    if (h) ::CloseHandle(h);
+  }
+  for (int i = 0; i < 500; ++i) {
+    if ((::GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) == appears) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
 
 const LinkInfo::Kind kKinds[] = {LinkInfo::Kind::Symbolic, LinkInfo::Kind::SymbolicFolder, LinkInfo::Kind::Junction};
 
@@ -100,6 +129,58 @@ TEST_F(Win32LinksTest, LinksAreMadeAgainAsTheyWereOrRefusedWithNothingLeft) {
   const Result<std::vector<NamedEntry>> left = fs().listEntries("E:\\");
   ASSERT_TRUE(left);
   EXPECT_TRUE(left->empty());
+}
+
+// What Wine shows of a Unix link to a folder on a drive: a reparse point
+// in its folder's listing, but opened it is the folder it points to (see
+// wine_differences.md, "A Unix link on a drive: a reparse point only in
+// listings, or the file itself"). The backend must take it for a link from
+// the listing and still touch nothing it opens through it.
+TEST_F(Win32LinksTest, AUnixLinkToAFolderIsNeitherFollowedNorDeletedThroughWine) {
+  if (!underWine()) GTEST_SKIP() << "Unix links are Wine's";
+  TempDir outside;
+  outside.mkdir("empty");
+  outside.write("precious/photo.jpg", "only copy");
+  const std::string outsideUnix = WineDrive::unixPath(outside.str());
+  const std::string driveUnix = WineDrive::unixPath(drive.folder());
+  ASSERT_FALSE(outsideUnix.empty());
+  ASSERT_FALSE(driveUnix.empty());
+  const char* const links[] = {"to-empty", "to-precious"};
+  // The links go with the test, by Unix's hand: Windows' calls reach only
+  // what they point to.
+  const std::filesystem::path hostLinks[] = {hostPath(links[0]), hostPath(links[1])};
+  struct Unplant {
+    const std::string& driveUnix;
+    const char* const* links;
+    const std::filesystem::path* hostLinks;
+    ~Unplant() {
+      for (int i = 0; i < 2; ++i) runUnix({"/bin/rm", driveUnix + "/" + links[i]}, hostLinks[i], false);
+    }
+  } unplant{driveUnix, links, hostLinks};
+  for (const char* name : links) {
+    const std::string target = outsideUnix + (name == links[0] ? "/empty" : "/precious");
+    ASSERT_TRUE(runUnix({"/bin/ln", "-s", target, driveUnix + "/" + name}, hostPath(name), true)) << name;
+  }
+
+  for (const char* name : links) {
+    SCOPED_TRACE(name);
+    const std::string path = std::string("E:\\") + name;
+    ASSERT_EQ(EntryInfo::Kind::Link, fs().entryInfo(path).valueOr(EntryInfo{}).kind);
+    // Wine has no reparse data to give for it.
+    EXPECT_EQ(ErrorCode::PathFileAccessError, fs().readLink(path).code());
+    EXPECT_EQ(ErrorCode::PathNotFound, fs().removeFolder(path).code());
+    EXPECT_EQ(ErrorCode::PathFileAccessError, fs().deleteFile(path).code());
+    EXPECT_EQ(ErrorCode::PathNotFound, fs().listEntries(path).code());
+    EXPECT_EQ(ErrorCode::PathNotFound, fs().readFile(path + "\\photo.jpg").code());
+    EXPECT_EQ(ErrorCode::PathNotFound, fs().deleteFile(path + "\\photo.jpg").code());
+    EXPECT_EQ(EntryInfo::Kind::Link, fs().entryInfo(path).valueOr(EntryInfo{}).kind);
+  }
+  const Result<std::vector<std::string>> folders = fs().subFolders("E:\\");
+  ASSERT_TRUE(folders);
+  EXPECT_TRUE(folders->empty());
+  EXPECT_TRUE(std::filesystem::is_directory(outside.path() / "empty"));
+  std::ifstream photo(outside.path() / "precious" / "photo.jpg", std::ios::binary);
+  EXPECT_EQ("only copy", std::string(std::istreambuf_iterator<char>(photo), {}));
 }
 
 }  // namespace
