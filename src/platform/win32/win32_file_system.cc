@@ -18,6 +18,24 @@ std::size_t entryCount(const Resolver& resolver, const Located& folder) {
   return entries ? entries->size() : 0;
 }
 
+// Deletes the link itself through a handle that is checked to be the link
+// (RemoveDirectoryW would act on whatever the path opens). Wine lists a Unix
+// link to a folder as a reparse point but opens the folder it points to,
+// and would remove that folder, outside the drive, when it is empty.
+Status removeFolderLink(const std::wstring& path) {
+  UniqueHandle link(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!link.valid()) return lastError();
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(link.get(), &info)) return lastError();
+  if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::Link) return ErrorCode::PathFileAccessError;
+  FILE_DISPOSITION_INFO gone{};
+  gone.DeleteFile = TRUE;
+  if (!::SetFileInformationByHandle(link.get(), FileDispositionInfo, &gone, sizeof gone)) return lastError();
+  return Status::ok();
+}
+
 }  // namespace
 
 bool passesFilter(std::uint32_t attributes, int filter) {
@@ -56,9 +74,8 @@ Status Win32FileSystem::deleteFile(const std::string& path) {
   // A link goes as an entry of its own; one to a folder (a junction, a
   // folder link) is removed as the folder entry it is, never what it
   // points to.
-  const bool folderLink = file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY);
-  const BOOL done = folderLink ? ::RemoveDirectoryW(file->path.c_str()) : ::DeleteFileW(file->path.c_str());
-  if (!done) return lastError();
+  if (file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return removeFolderLink(file->path);
+  if (!::DeleteFileW(file->path.c_str())) return lastError();
   return Status::ok();
 }
 

@@ -40,6 +40,9 @@ class Win32FileSystem final : public FileSystem {
   Result<std::unique_ptr<FileWriter>> createFile(const std::string& path) override;
   Status makeFolder(const std::string& path) override;
   Status moveEntry(const std::string& source, const std::string& destination) override;
+  Result<std::unique_ptr<FileAppender>> openAppender(const std::string& path) override;
+  Result<LinkInfo> readLink(const std::string& path) override;
+  Status makeLink(const std::string& path, const LinkInfo& link) override;
 
  private:
   void collectMatches(const std::string& pattern, int filter);

@@ -56,6 +56,19 @@ class Win32FileReader final : public FileReader {
     if (!::ReadFile(m_handle.get(), buffer, chunk, &got, nullptr)) return lastError();
     return static_cast<std::size_t>(got);
   }
+  Status skip(std::uint64_t bytes) override {
+    if (bytes == 0) return Status::ok();
+    // Longer than any file can be.
+    if (bytes > static_cast<std::uint64_t>(INT64_MAX)) return ErrorCode::FileNotFound;
+    LARGE_INTEGER move{};
+    move.QuadPart = static_cast<LONGLONG>(bytes);
+    LARGE_INTEGER at{};
+    if (!::SetFilePointerEx(m_handle.get(), move, &at, FILE_CURRENT)) return lastError();
+    // Windows seeks past the end without a word; the file must reach there.
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(m_handle.get(), &size)) return lastError();
+    return at.QuadPart <= size.QuadPart ? Status::ok() : Status(ErrorCode::FileNotFound);
+  }
 
  private:
   UniqueHandle m_handle;
