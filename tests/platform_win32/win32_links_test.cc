@@ -37,7 +37,7 @@ bool runUnix(std::initializer_list<std::string> command, const std::filesystem::
   return false;
 }
 
-const LinkInfo::Kind kKinds[] = {LinkInfo::Kind::Symbolic, LinkInfo::Kind::SymbolicFolder, LinkInfo::Kind::Junction};
+const LinkTarget::Kind kKinds[] = {LinkTarget::Kind::Symbolic, LinkTarget::Kind::SymbolicFolder, LinkTarget::Kind::Junction};
 
 TEST_F(Win32LinksTest, OnlyALinkHasATargetToTell) {
   makeFile("a.txt");
@@ -62,21 +62,21 @@ TEST_F(Win32LinksTest, OnlyALinkHasATargetToTell) {
 TEST_F(Win32LinksTest, ALinkIsMadeOnlyAtAFreeNameAndToAPlaceItCanName) {
   makeFile("taken.txt", "mine");
   makeFile("Taken\\inner.txt", "also mine");
-  for (const LinkInfo::Kind kind : kKinds) {
+  for (const LinkTarget::Kind kind : kKinds) {
     SCOPED_TRACE(static_cast<int>(kind));
-    const LinkInfo link{kind, "C:\\windows"};
+    const LinkTarget link{kind, "C:\\windows"};
     // Taken in any spelling.
     EXPECT_EQ(ErrorCode::FileAlreadyExists, fs().makeLink("E:\\TAKEN.TXT", link).code());
     EXPECT_EQ(ErrorCode::FileAlreadyExists, fs().makeLink("E:\\taken", link).code());
     EXPECT_EQ(ErrorCode::FileAlreadyExists, fs().makeLink("E:\\", link).code());
     EXPECT_EQ(ErrorCode::PathNotFound, fs().makeLink("E:\\none\\link", link).code());
     // A target that is no path.
-    EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\empty", LinkInfo{kind, ""}).code());
-    EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\bad", LinkInfo{kind, "C:\\\xFF"}).code());
-    EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\null", LinkInfo{kind, std::string("C:\\a\0b", 6)}).code());
+    EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\empty", LinkTarget{kind, ""}).code());
+    EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\bad", LinkTarget{kind, "C:\\\xFF"}).code());
+    EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\null", LinkTarget{kind, std::string("C:\\a\0b", 6)}).code());
   }
   // A junction names its place from the top of a drive.
-  EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\up", LinkInfo{LinkInfo::Kind::Junction, "..\\x"}).code());
+  EXPECT_EQ(ErrorCode::InvalidArgument, fs().makeLink("E:\\up", LinkTarget{LinkTarget::Kind::Junction, "..\\x"}).code());
   EXPECT_EQ("mine", *fs().readFile("E:\\taken.txt"));
   EXPECT_EQ("also mine", *fs().readFile("E:\\Taken\\inner.txt"));
   const Result<std::vector<NamedEntry>> left = fs().listEntries("E:\\");
@@ -93,13 +93,13 @@ TEST_F(Win32LinksTest, LinksAreMadeAgainAsTheyWereOrRefusedWithNothingLeft) {
   const std::string there = outside.path().string();
   const struct {
     const char* name;
-    LinkInfo link;
+    LinkTarget link;
   } cases[] = {
-      {"to-file", {LinkInfo::Kind::Symbolic, there + "\\file.txt"}},
-      {"to-folder", {LinkInfo::Kind::SymbolicFolder, there + "\\precious"}},
-      {"relative", {LinkInfo::Kind::Symbolic, "..\\autorun.inf"}},
-      {"dangling", {LinkInfo::Kind::Symbolic, "C:\\nothing\\here"}},
-      {"junction", {LinkInfo::Kind::Junction, there + "\\precious"}},
+      {"to-file", {LinkTarget::Kind::Symbolic, there + "\\file.txt"}},
+      {"to-folder", {LinkTarget::Kind::SymbolicFolder, there + "\\precious"}},
+      {"relative", {LinkTarget::Kind::Symbolic, "..\\autorun.inf"}},
+      {"dangling", {LinkTarget::Kind::Symbolic, "C:\\nothing\\here"}},
+      {"junction", {LinkTarget::Kind::Junction, there + "\\precious"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,7 +112,7 @@ TEST_F(Win32LinksTest, LinksAreMadeAgainAsTheyWereOrRefusedWithNothingLeft) {
       continue;
     }
     ASSERT_TRUE(made) << static_cast<int>(made.code());
-    const Result<LinkInfo> read = fs().readLink(path);
+    const Result<LinkTarget> read = fs().readLink(path);
     ASSERT_TRUE(read);
     EXPECT_EQ(c.link.kind, read->kind);
     EXPECT_EQ(c.link.target, read->target);

@@ -88,29 +88,29 @@ TEST(Win32ReparseDataTest, LinksAreReadFromTheirSubstituteNames) {
     const char* what;
     std::string data;
     bool folder;
-    LinkInfo::Kind kind;
+    LinkTarget::Kind kind;
     std::string target;
   };
   const Case cases[] = {
       {"file link", reparseData(kTagSymlink, L"\\??\\C:\\Windows\\x.exe", L"C:\\Windows\\x.exe"), false,
-       LinkInfo::Kind::Symbolic, "C:\\Windows\\x.exe"},
-      {"folder link", reparseData(kTagSymlink, L"\\??\\C:\\Users", L"C:\\Users"), true, LinkInfo::Kind::SymbolicFolder,
+       LinkTarget::Kind::Symbolic, "C:\\Windows\\x.exe"},
+      {"folder link", reparseData(kTagSymlink, L"\\??\\C:\\Users", L"C:\\Users"), true, LinkTarget::Kind::SymbolicFolder,
        "C:\\Users"},
       {"relative link", reparseData(kTagSymlink, L"..\\صورة", L"..\\صورة", kSymlinkRelative), false,
-       LinkInfo::Kind::Symbolic, "..\\صورة"},
+       LinkTarget::Kind::Symbolic, "..\\صورة"},
       // The print name is only shown: a link that tells one place and goes
       // to another is made again going where it went.
       {"print name that lies", reparseData(kTagSymlink, L"\\??\\C:\\Windows", L"E:\\Photos"), true,
-       LinkInfo::Kind::SymbolicFolder, "C:\\Windows"},
-      {"no print name", reparseData(kTagSymlink, L"\\??\\C:\\x", L""), false, LinkInfo::Kind::Symbolic, "C:\\x"},
+       LinkTarget::Kind::SymbolicFolder, "C:\\Windows"},
+      {"no print name", reparseData(kTagSymlink, L"\\??\\C:\\x", L""), false, LinkTarget::Kind::Symbolic, "C:\\x"},
       {"junction", reparseData(kTagMountPoint, L"\\??\\C:\\Users\\照片", L"C:\\Users\\照片"), true,
-       LinkInfo::Kind::Junction, "C:\\Users\\照片"},
-      {"mounted volume", reparseData(kTagMountPoint, L"\\??\\Volume{5e1f}\\", L""), true, LinkInfo::Kind::Junction,
+       LinkTarget::Kind::Junction, "C:\\Users\\照片"},
+      {"mounted volume", reparseData(kTagMountPoint, L"\\??\\Volume{5e1f}\\", L""), true, LinkTarget::Kind::Junction,
        "\\\\?\\Volume{5e1f}\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Result<LinkInfo> link = linkOfReparseData(c.data, c.folder);
+    Result<LinkTarget> link = linkOfReparseData(c.data, c.folder);
     ASSERT_TRUE(link);
     EXPECT_EQ(c.kind, link->kind);
     EXPECT_EQ(c.target, link->target);
@@ -198,9 +198,9 @@ TEST(Win32ReparseDataTest, AJunctionIsWrittenAsWindowsReadsItAndReadBackTheSame)
     EXPECT_EQ(c.substitute, names.substitute);
     EXPECT_EQ(c.print, names.print);
     // What readLink would tell of it makes a junction to the same place.
-    Result<LinkInfo> link = linkOfReparseData(*data, true);
+    Result<LinkTarget> link = linkOfReparseData(*data, true);
     ASSERT_TRUE(link);
-    EXPECT_EQ(LinkInfo::Kind::Junction, link->kind);
+    EXPECT_EQ(LinkTarget::Kind::Junction, link->kind);
     Result<std::string> again = junctionData(wide(link->target));
     ASSERT_TRUE(again);
     EXPECT_EQ(c.substitute, namesOf(*again).substitute);

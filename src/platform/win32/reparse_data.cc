@@ -113,24 +113,24 @@ Result<std::wstring> targetOfSubstituteName(std::wstring_view substitute, bool r
   return ErrorCode::PathFileAccessError;
 }
 
-Result<LinkInfo> linkOfReparseData(std::string_view data, bool folder) {
+Result<LinkTarget> linkOfReparseData(std::string_view data, bool folder) {
   if (data.size() < kHeader) return ErrorCode::PathFileAccessError;
   const std::uint32_t tag = longWord(data, 0);
   const std::size_t length = word(data, 4);
   if (length > data.size() - kHeader) return ErrorCode::PathFileAccessError;
   const std::string_view body = data.substr(kHeader, length);
-  LinkInfo link;
+  LinkTarget link;
   std::size_t fields = 0;
   bool relative = false;
   if (tag == kTagSymlink) {
     fields = kSymlinkFields;
     if (body.size() < fields) return ErrorCode::PathFileAccessError;
     relative = (longWord(body, 8) & kSymlinkRelative) != 0;
-    link.kind = folder ? LinkInfo::Kind::SymbolicFolder : LinkInfo::Kind::Symbolic;
+    link.kind = folder ? LinkTarget::Kind::SymbolicFolder : LinkTarget::Kind::Symbolic;
   } else if (tag == kTagMountPoint) {
     fields = kMountPointFields;
     if (body.size() < fields) return ErrorCode::PathFileAccessError;
-    link.kind = LinkInfo::Kind::Junction;
+    link.kind = LinkTarget::Kind::Junction;
   } else {
     return ErrorCode::PathFileAccessError;
   }

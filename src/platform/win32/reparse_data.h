@@ -30,7 +30,7 @@ inline constexpr std::size_t kMaxReparseData = 16 * 1024;
 // whether the entry is a folder (FILE_ATTRIBUTE_DIRECTORY). Any other tag,
 // or data that does not hold together, is a PathFileAccessError; a target
 // with a lone surrogate, which no UTF-8 holds, a BadFileName.
-Result<LinkInfo> linkOfReparseData(std::string_view data, bool folder);
+Result<LinkTarget> linkOfReparseData(std::string_view data, bool folder);
 
 // The target of a link as readLink tells it, from the substitute name.
 // PathFileAccessError for an absolute name that is no NT path.

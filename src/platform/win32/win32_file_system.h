@@ -41,8 +41,8 @@ class Win32FileSystem final : public FileSystem {
   Status makeFolder(const std::string& path) override;
   Status moveEntry(const std::string& source, const std::string& destination) override;
   Result<std::unique_ptr<FileAppender>> openAppender(const std::string& path) override;
-  Result<LinkInfo> readLink(const std::string& path) override;
-  Status makeLink(const std::string& path, const LinkInfo& link) override;
+  Result<LinkTarget> readLink(const std::string& path) override;
+  Status makeLink(const std::string& path, const LinkTarget& link) override;
 
  private:
   void collectMatches(const std::string& pattern, int filter);

@@ -73,7 +73,7 @@ Status makeJunction(const std::wstring& path, const std::string& data) {
 
 }  // namespace
 
-Result<LinkInfo> Win32FileSystem::readLink(const std::string& path) {
+Result<LinkTarget> Win32FileSystem::readLink(const std::string& path) {
   Result<Located> entry = m_resolver.locate(path, NameRules::Unicode);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
@@ -97,7 +97,7 @@ Result<LinkInfo> Win32FileSystem::readLink(const std::string& path) {
   return linkOfReparseData(std::string_view(data.data(), got), (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
 }
 
-Status Win32FileSystem::makeLink(const std::string& path, const LinkInfo& link) {
+Status Win32FileSystem::makeLink(const std::string& path, const LinkTarget& link) {
   std::wstring target;
   if (link.target.empty() || !toWide(link.target, target) || target.find(L'\0') != std::wstring::npos) {
     return ErrorCode::InvalidArgument;
@@ -106,12 +106,12 @@ Status Win32FileSystem::makeLink(const std::string& path, const LinkInfo& link) 
   if (!entry) return entry.code();
   if (entry->root || entry->exists) return ErrorCode::FileAlreadyExists;
   Status made;
-  if (link.kind == LinkInfo::Kind::Junction) {
+  if (link.kind == LinkTarget::Kind::Junction) {
     Result<std::string> data = junctionData(target);
     if (!data) return data.code();
     made = makeJunction(entry->path, *data);
   } else {
-    made = makeSymbolicLink(entry->path, target, link.kind == LinkInfo::Kind::SymbolicFolder);
+    made = makeSymbolicLink(entry->path, target, link.kind == LinkTarget::Kind::SymbolicFolder);
   }
   if (!made) return made;
   // A system may say yes and make nothing (Wine's CreateSymbolicLinkW):
@@ -119,7 +119,7 @@ Status Win32FileSystem::makeLink(const std::string& path, const LinkInfo& link) 
   Result<Located> after = m_resolver.locate(path, NameRules::Unicode);
   if (after && after->isLink()) return Status::ok();
   // A folder that was to be a junction is not left behind.
-  if (after && link.kind == LinkInfo::Kind::Junction && after->isFolder()) ::RemoveDirectoryW(after->path.c_str());
+  if (after && link.kind == LinkTarget::Kind::Junction && after->isFolder()) ::RemoveDirectoryW(after->path.c_str());
   return ErrorCode::PermissionDenied;
 }
 
