@@ -43,6 +43,7 @@ class Win32FileSystem final : public FileSystem {
   Result<std::unique_ptr<FileAppender>> openAppender(const std::string& path) override;
   Result<LinkTarget> readLink(const std::string& path) override;
   Status makeLink(const std::string& path, const LinkTarget& link) override;
+  void dropUnfinished(const std::string& path) override;
 
  private:
   void collectMatches(const std::string& pattern, int filter);

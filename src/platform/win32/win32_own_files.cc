@@ -231,6 +231,24 @@ Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string&
   return std::unique_ptr<FileReader>(new Win32FileReader(std::move(handle)));
 }
 
+// What createFile of a program killed before commit leaves: its file under
+// the temporary name temporaryPath gives, in the same folder. Those names
+// are drivemend's alone.
+void Win32FileSystem::dropUnfinished(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file || file->root) return;
+  const std::wstring folder = file->path.substr(0, file->path.find_last_of(L'\\') + 1);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW((folder + L"~drivemend.~*.tmp").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    ::DeleteFileW((folder + found.cFileName).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
 Result<std::unique_ptr<FileWriter>> Win32FileSystem::createFile(const std::string& path) {
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
