@@ -30,6 +30,26 @@ Status JournalingFileSystem::made(const Change& change, const std::function<Stat
   return done;
 }
 
+Status JournalingFileSystem::moved(const std::string& source, const std::string& destination,
+                                   const std::function<Status()>& move) {
+  noteFolderOf(source);
+  noteFolderOf(destination);
+  Change change;
+  change.kind = ChangeKind::Move;
+  change.path = source;
+  change.to = destination;
+  m_sink.intend(change);
+  const Status done = move();
+  // A move that lost entries on the way still moved the folder: it stays
+  // journaled, so that undo can bring the name back.
+  if (done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination))) {
+    m_sink.record(change);
+  } else {
+    m_sink.failed(change);
+  }
+  return done;
+}
+
 void JournalingFileSystem::noteLink(Change& change) {
   Result<LinkTarget> link = m_real.readLink(change.path);
   if (link) {
@@ -168,44 +188,12 @@ Status JournalingFileSystem::setEntryInfo(const std::string& path, std::uint32_t
 
 Status JournalingFileSystem::moveFolder(const std::string& source, const std::string& destination) {
   if (!m_sink.recording() || !isDrivePath(source)) return m_real.moveFolder(source, destination);
-  noteFolderOf(source);
-  noteFolderOf(destination);
-  Change change;
-  change.kind = ChangeKind::Move;
-  change.path = source;
-  change.to = destination;
-  m_sink.intend(change);
-  const Status done = m_real.moveFolder(source, destination);
-  // A move that lost entries on the way still moved the folder: it stays
-  // journaled, so that undo can bring the name back.
-  const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
-  if (moved) {
-    m_sink.record(change);
-  } else {
-    m_sink.failed(change);
-  }
-  return done;
+  return moved(source, destination, [&] { return m_real.moveFolder(source, destination); });
 }
 
 Status JournalingFileSystem::moveEntry(const std::string& source, const std::string& destination) {
   if (!m_sink.recording() || !isDrivePath(source)) return m_real.moveEntry(source, destination);
-  noteFolderOf(source);
-  noteFolderOf(destination);
-  Change change;
-  change.kind = ChangeKind::Move;
-  change.path = source;
-  change.to = destination;
-  m_sink.intend(change);
-  const Status done = m_real.moveEntry(source, destination);
-  // A move that lost entries on the way still moved the folder: it stays
-  // journaled, so that undo can bring the name back.
-  const bool moved = done || (done.code() == ErrorCode::DeviceIoError && m_real.entryInfo(destination));
-  if (moved) {
-    m_sink.record(change);
-  } else {
-    m_sink.failed(change);
-  }
-  return done;
+  return moved(source, destination, [&] { return m_real.moveEntry(source, destination); });
 }
 
 }  // namespace drivemend::safety

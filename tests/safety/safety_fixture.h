@@ -16,6 +16,7 @@
 #include "drivemend/core/virus_list.h"
 #include "drivemend/safety/journaling_file_system.h"
 #include "drivemend/safety/overlay_file_system.h"
+#include "drivemend/safety/run_journal.h"
 #include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/timer_clock.h"
 #include "scripted_host.h"
@@ -62,6 +63,17 @@ inline void writeVirusList(TestMachine& m, const std::vector<std::pair<std::stri
   for (const auto& [name, size] : entries) list.append(name, size);
   std::filesystem::create_directories(m.home() / "VS");
   ASSERT_TRUE(m.fs().writeFile(m.home().string() + "/VS/VS.exe", formatVirusList(list, m.platform().env.codePage())));
+}
+
+// The header of a run on drive E: of the machine.
+inline safety::RunHeader driveHeader(TestMachine& m, const std::string& kind = "scan") {
+  Platform p = m.platform();
+  safety::RunHeader header;
+  header.kind = kind;
+  header.drive = "E:";
+  header.identity = p.volumes.volumeIdentity("E:").valueOr(VolumeIdentity{});
+  header.total = static_cast<std::int64_t>(p.volumes.diskSpace("E:").value().total);
+  return header;
 }
 
 // A drive with something for every rule of the scan.

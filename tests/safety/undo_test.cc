@@ -18,13 +18,8 @@ namespace fs = std::filesystem;
 safety::RunRecord journaledScan(TestMachine& m, const fs::path& work,
                                 std::int64_t cap = safety::kDefaultQuarantineCap) {
   Platform p = m.platform();
-  safety::RunHeader header;
-  header.kind = "scan";
-  header.drive = "E:";
-  header.identity = p.volumes.volumeIdentity("E:").valueOr(VolumeIdentity{});
-  header.total = static_cast<std::int64_t>(p.volumes.diskSpace("E:").value().total);
   Result<std::unique_ptr<safety::RunJournal>> journal =
-      safety::RunJournal::begin(p.fs, p.env.programFolder(), header, cap);
+      safety::RunJournal::begin(p.fs, p.env.programFolder(), driveHeader(m), cap);
   EXPECT_TRUE(journal);
   if (!journal) return {};
   {

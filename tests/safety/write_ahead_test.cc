@@ -88,21 +88,11 @@ class JournalWatcher final : public ForwardingFileSystem {
   TestMachine& m_machine;
 };
 
-safety::RunHeader headerOf(TestMachine& m) {
-  Platform p = m.platform();
-  safety::RunHeader header;
-  header.kind = "scan";
-  header.drive = "E:";
-  header.identity = p.volumes.volumeIdentity("E:").valueOr(VolumeIdentity{});
-  header.total = static_cast<std::int64_t>(p.volumes.diskSpace("E:").value().total);
-  return header;
-}
-
 // A scan of E: through the journal, with the watcher below it.
 safety::RunRecord watchedScan(TestMachine& m, JournalWatcher& watcher, const fs::path& work) {
   Platform p = m.platform();
   Result<std::unique_ptr<safety::RunJournal>> journal =
-      safety::RunJournal::begin(p.fs, p.env.programFolder(), headerOf(m));
+      safety::RunJournal::begin(p.fs, p.env.programFolder(), driveHeader(m));
   EXPECT_TRUE(journal);
   if (!journal) return {};
   {
@@ -242,7 +232,7 @@ TEST(QuarantinePackTest, ADamagedCopyIsNamedAndNothingOfItIsWritten) {
 TEST(QuarantinePackTest, AVersionOneRunIsStillUndone) {
   TestMachine m;
   m.file('E', "notes.txt", "n", attr::Archive);
-  const safety::RunHeader header = headerOf(m);
+  const safety::RunHeader header = driveHeader(m);
   fs::create_directories(m.home() / "journal");
   fs::create_directories(m.home() / "quarantine");
   const std::string magic = "drivemend quarantine 1\n";

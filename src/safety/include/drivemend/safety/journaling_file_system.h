@@ -74,6 +74,8 @@ class JournalingFileSystem final : public ForwardingFileSystem {
   void noteFolderOf(const std::string& path);
   // Tells the sink ahead, makes the change, tells how it went.
   Status made(const Change& change, const std::function<Status()>& make);
+  // The same for a rename of source.
+  Status moved(const std::string& source, const std::string& destination, const std::function<Status()>& move);
   // A link's target, or its note when it cannot be read.
   void noteLink(Change& change);
 
