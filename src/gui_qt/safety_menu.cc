@@ -41,10 +41,10 @@ void openSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& s
 
 void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host) {
   window.setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(&window, &QWidget::customContextMenuRequested, &window,
-                   [&window, real, &session, &host](const QPoint& at) {
-                     if (window.rightButtonFree(at)) openSafetyMenu(window, real, session, host, window.mapToGlobal(at));
-                   });
+  const auto atMouse = [&window, real, &session, &host](const QPoint& at) {
+    if (window.rightButtonFree(at)) openSafetyMenu(window, real, session, host, window.mapToGlobal(at));
+  };
+  QObject::connect(&window, &QWidget::customContextMenuRequested, &window, atMouse);
   // The keys reach it wherever the focus is, a text box too (whose own
   // menu stays on its right-click); it opens over the middle of the window.
   for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
