@@ -108,13 +108,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
-  drivemend::gui_win32::SafetyMenu safetyMenu(window.hwnd(), form, services, session, host);
+  drivemend::gui_win32::SafetyMenu safetyMenu(window, services, session, host);
   window.show();
   if (host.ended()) return 0;
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (safetyMenu.take(msg)) continue;
+    if (window.menuKey(msg)) continue;
     // Tab moves between the window's controls, in their order.
     if (window.view().tabKey(msg) || IsDialogMessageW(window.hwnd(), &msg)) continue;
     TranslateMessage(&msg);

@@ -8,6 +8,7 @@
 
 #include "drivemend/gui_qt/artwork.h"
 #include "drivemend/gui_qt/label_widget.h"
+#include "drivemend/gui_qt/picture_widget.h"
 
 namespace drivemend::gui_qt {
 
@@ -34,6 +35,13 @@ MainWindow::~MainWindow() {
   m_form.unobserve(m_observer);
   // The widgets go before the window does; their models outlive them.
   m_view.reset();
+}
+
+bool MainWindow::rightButtonFree(const QPoint& at) const {
+  QWidget* under = childAt(at);
+  if (!under) return rect().contains(at);
+  if (auto* label = qobject_cast<LabelWidget*>(under)) return !label->dragHandle();
+  return qobject_cast<PictureWidget*>(under) != nullptr;
 }
 
 void MainWindow::apply(ui::Change what) {

@@ -1,5 +1,7 @@
 #include "drivemend/gui_win32/main_window.h"
 
+#include <windowsx.h>
+
 #include "drivemend/gui_win32/artwork.h"
 #include "drivemend/gui_win32/label_view.h"
 #include "drivemend/gui_win32/text.h"
@@ -77,6 +79,46 @@ void MainWindow::show() {
 
 void MainWindow::bareMouseMove() { m_form.Form_MouseMove(); }
 
+bool MainWindow::menuKey(const MSG& msg) {
+  if (!m_contextMenu || !msg.hwnd || GetAncestor(msg.hwnd, GA_ROOT) != hwnd()) return false;
+  const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+  if (msg.wParam == VK_APPS) {
+    if (down) SendMessageW(hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg.hwnd), -1);
+    // Its release is taken too: no second menu may follow from it.
+    return down || up;
+  }
+  if (msg.wParam != VK_F10) return false;
+  if (down) {
+    m_menuF10 = GetKeyState(VK_SHIFT) < 0;
+    if (m_menuF10) SendMessageW(hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg.hwnd), -1);
+    return m_menuF10;
+  }
+  // Its release is taken with it: DefWindowProc would take a lone F10 let
+  // go for the key of the window's menu.
+  if (up && m_menuF10) {
+    m_menuF10 = false;
+    return true;
+  }
+  return false;
+}
+
+void MainWindow::contextMenu(WPARAM from, LPARAM at) {
+  POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (at == -1) {
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    screen = {(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    ClientToScreen(hwnd(), &screen);
+  } else {
+    // From the mouse: only a surface of ours asks where the button is free
+    // (see Surface); Windows' buttons and boxes ask at any right-click.
+    const HWND source = reinterpret_cast<HWND>(from);
+    if (!isSurface(source) || (source != hwnd() && !IsChild(hwnd(), source))) return;
+  }
+  m_contextMenu(screen);
+}
+
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOVE:
@@ -104,6 +146,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       if (!m_form.ended()) m_form.Form_Unload();
+      return 0;
+    case WM_CONTEXTMENU:
+      if (!m_contextMenu) break;
+      contextMenu(wParam, lParam);
       return 0;
     default: break;
   }

@@ -1,7 +1,5 @@
 #include "drivemend/gui_win32/safety_menu.h"
 
-#include <windowsx.h>
-
 #include "drivemend/gui_win32/text.h"
 #include "drivemend/safety/offers.h"
 
@@ -11,25 +9,14 @@ namespace {
 
 enum Command : UINT { kUndo = 1, kHistory = 2 };
 
-bool isTextBox(HWND hwnd) {
-  wchar_t name[16] = {};
-  GetClassNameW(hwnd, name, 16);
-  return lstrcmpiW(name, L"Edit") == 0;
-}
-
 }  // namespace
 
-bool SafetyMenu::take(const MSG& msg) {
-  if (msg.message != WM_RBUTTONUP || !msg.hwnd || GetAncestor(msg.hwnd, GA_ROOT) != m_window) return false;
-  // A text box keeps its own menu.
-  if (isTextBox(msg.hwnd)) return false;
-  // The controls first see their button let go as ever.
-  DispatchMessageW(&msg);
-  POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-  ClientToScreen(msg.hwnd, &at);
-  open(at);
-  return true;
+SafetyMenu::SafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host)
+    : m_window(window), m_form(window.model()), m_real(real), m_session(session), m_host(host) {
+  m_window.setContextMenu([this](POINT screen) { open(screen); });
 }
+
+SafetyMenu::~SafetyMenu() { m_window.setContextMenu(nullptr); }
 
 void SafetyMenu::open(POINT screen) {
   const bool scanning = m_form.Timer10.interval() != 0;
@@ -42,7 +29,7 @@ void SafetyMenu::open(POINT screen) {
   AppendMenuW(menu, MF_STRING | (offer.available && !scanning ? 0u : MF_GRAYED), kUndo, wide(offer.caption).c_str());
   AppendMenuW(menu, MF_STRING, kHistory, L"Show history");
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_window, nullptr));
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_window.hwnd(), nullptr));
   DestroyMenu(menu);
   if (chosen == kUndo) {
     if (m_host.messageBox(offer.question, ui::msgbox::YesNo, "Undo") != ui::msgbox::Yes) return;

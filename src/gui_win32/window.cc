@@ -3,6 +3,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "drivemend/gui_win32/control_view.h"
 #include "drivemend/gui_win32/look.h"
@@ -62,6 +64,11 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 ControlView* viewOf(HWND child) {
   return child ? static_cast<ControlView*>(GetPropW(child, kViewProperty)) : nullptr;
+}
+
+bool isSurface(HWND hwnd) {
+  wchar_t name[std::size(kClassName)] = {};
+  return hwnd && GetClassNameW(hwnd, name, static_cast<int>(std::size(name))) > 0 && lstrcmpW(name, kClassName) == 0;
 }
 
 void Surface::createChild(HWND parent, const RECT& r, bool rightToLeft) {
@@ -137,16 +144,26 @@ void Surface::mouse(UINT message, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+      // Settled before the press runs: a drag of the title takes the mouse
+      // away until long after, and its release is no right-click.
+      if (message == WM_RBUTTONDOWN) m_rightFree = !over || !over->dragsWindow();
       if (!over) break;
       m_pressed = over;
       m_pressedButton = message;
       SetCapture(hwnd());
       // The press may start the system's move of the window, which takes
       // the mouse for itself.
+      m_rightDrag = message == WM_RBUTTONDOWN && over->dragsWindow();
       over->mouseDown(message == WM_LBUTTONDOWN);
+      m_rightDrag = false;
       break;
-    case WM_LBUTTONUP:
     case WM_RBUTTONUP:
+      // The system's move (WM_NCLBUTTONDOWN) ends when the left button is
+      // let go, and hands a right one let go to us from inside its loop
+      // (Wine's does): that one ends a move the right button started.
+      if (std::exchange(m_rightDrag, false)) PostMessageW(GetAncestor(hwnd(), GA_ROOT), WM_LBUTTONUP, 0, 0);
+      [[fallthrough]];
+    case WM_LBUTTONUP:
     case WM_MBUTTONUP: {
       WindowlessView* pressed = m_pressed;
       const bool left = message == WM_LBUTTONUP && m_pressedButton == WM_LBUTTONDOWN;
@@ -170,10 +187,17 @@ LRESULT Surface::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       mouse(message, lParam);
       return 0;
+    case WM_RBUTTONUP: {
+      const bool free = std::exchange(m_rightFree, false);
+      mouse(message, lParam);
+      // DefWindowProc turns the release into WM_CONTEXTMENU, as for any
+      // window of Windows'.
+      if (free) Window::handle(message, wParam, lParam);
+      return 0;
+    }
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd()) m_pressed = nullptr;
       break;

@@ -20,6 +20,7 @@ class LabelWidget : public QWidget {
   ui::Label& model() const { return m_label; }
   // A drag handle moves its window while a mouse button is held on it.
   void setDragHandle(bool on) { m_dragHandle = on; }
+  bool dragHandle() const { return m_dragHandle; }
   // The caption as painted.
   QString caption() const;
   // True when the caption is drawn as check mark and cross because the

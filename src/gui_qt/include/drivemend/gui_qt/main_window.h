@@ -23,6 +23,10 @@ class MainWindow : public QWidget {
 
   ui::frmMain& model() const { return m_form; }
   const FormView& view() const { return *m_view; }
+  // True where the right button has no use of its own (a point of the
+  // window): the bare window, its pictures, its labels but the title, whose
+  // right button drags the window. Lists, boxes and buttons keep theirs.
+  bool rightButtonFree(const QPoint& at) const;
 
  protected:
   bool event(QEvent* event) override;

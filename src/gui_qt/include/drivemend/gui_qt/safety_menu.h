@@ -1,7 +1,9 @@
 #pragma once
 // The safety net in the window, without changing what the window draws: a
-// right-click on it (the status area, the labels, the background) offers
-// "Undo last scan of E:" and "Show history".
+// right-click where the right button has no use of its own (the status
+// line, the labels, the background; not the title, which it drags), or
+// Shift+F10 or the menu key anywhere, offers "Undo last scan of E:" and
+// "Show history".
 
 #include "drivemend/gui_qt/main_window.h"
 #include "drivemend/platform/platform.h"

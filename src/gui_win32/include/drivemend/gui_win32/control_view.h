@@ -103,6 +103,9 @@ class WindowlessView : public ControlView {
   virtual void mouseMove() {}
   virtual void mouseDown(bool /*left*/) {}
   virtual void click() {}
+  // True when a press on it, of any button, moves the window (the title):
+  // its right button is no right-click.
+  virtual bool dragsWindow() const { return false; }
 
  protected:
   // Repaints what the change touched (the old place too, when it moved).

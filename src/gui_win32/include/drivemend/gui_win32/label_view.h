@@ -24,6 +24,7 @@ class LabelView : public WindowlessView {
   void mouseMove() override;
   void mouseDown(bool left) override;
   void click() override;
+  bool dragsWindow() const override { return m_dragHandle; }
 
  private:
   void apply(ui::Change what) override { repaint(what); }

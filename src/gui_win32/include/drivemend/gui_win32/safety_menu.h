@@ -1,13 +1,15 @@
 #pragma once
-// The safety net in the window, without changing what the window draws: a
-// right-click anywhere on it but in a text box offers "Undo last scan of
-// E:" and "Show history".
+// The safety net in the window, without changing what the window draws:
+// the window's context menu (see MainWindow: a right-click on the status
+// line, the labels or the background, not on the title, which it drags;
+// Shift+F10 or the menu key anywhere) offers "Undo last scan of E:" and
+// "Show history".
 
 #include <windows.h>
 
+#include "drivemend/gui_win32/main_window.h"
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/session_journal.h"
-#include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/host.h"
 
 namespace drivemend::gui_win32 {
@@ -15,17 +17,16 @@ namespace drivemend::gui_win32 {
 class SafetyMenu {
  public:
   // real: the platform without the journal (undo is no run of its own).
-  SafetyMenu(HWND window, ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host)
-      : m_window(window), m_form(form), m_real(real), m_session(session), m_host(host) {}
-
-  // Called with every message the program's loop takes: a right button let
-  // go over the window opens the menu there. True when it did.
-  bool take(const MSG& msg);
+  SafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host);
+  ~SafetyMenu();
+  SafetyMenu(const SafetyMenu&) = delete;
+  SafetyMenu& operator=(const SafetyMenu&) = delete;
 
  private:
+  // Returns when the menu is closed and what was chosen has run.
   void open(POINT screen);
 
-  HWND m_window;
+  MainWindow& m_window;
   ui::frmMain& m_form;
   Platform m_real;
   safety::SessionJournal& m_session;

@@ -3,10 +3,12 @@
 // made of: the main window, a dialog's client area, a picture box. A
 // surface paints its colour and the controls that have no window of their
 // own (labels and images, drawn back to front as they are stacked), hands
-// them the mouse, and passes what Windows' controls tell their parent
-// (commands, colour requests) back to the view of that control. Windowed
-// controls always lie in front of the drawn ones, as on the original
-// platform, where labels and images are drawn by their container.
+// them the mouse, asks for the context menu (WM_CONTEXTMENU, which goes up
+// to the top window) at a right-click where the right button is free, and
+// passes what Windows' controls tell their parent (commands, colour
+// requests) back to the view of that control. Windowed controls always lie
+// in front of the drawn ones, as on the original platform, where labels
+// and images are drawn by their container.
 
 #include <windows.h>
 
@@ -75,9 +77,17 @@ class Surface : public Window {
   std::map<UINT_PTR, TimerDriver*> m_timers;
   WindowlessView* m_pressed = nullptr;  // holds the mouse between press and release
   UINT m_pressedButton = 0;
+  // The right button went down here where it has no use of its own: let
+  // go, it asks for the context menu.
+  bool m_rightFree = false;
+  // A right press is moving the window (the system's move runs inside it).
+  bool m_rightDrag = false;
 };
 
 // The view of a child window of Windows' own, found from its handle.
 ControlView* viewOf(HWND child);
+// True for a window of the program's own class (a main window, a dialog,
+// a picture box), as against one of Windows' controls.
+bool isSurface(HWND hwnd);
 
 }  // namespace drivemend::gui_win32
