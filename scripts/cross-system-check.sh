@@ -7,8 +7,8 @@
 # and read-only are dropped on folders", "Files always report Archive"): the
 # entries, their contents and their hidden and system bits are compared,
 # and read-only for files. The number at the end of a renamed folder's
-# name holds the time of day, which no two runs share; the part from the
-# random sequence must agree.
+# name holds the time of day (with a fraction before 02:46:40), which no
+# two runs share; the part from the random sequence must agree.
 #
 #   scripts/cross-system-check.sh LINUX-CLI WINDOWS-CLI WINE-DRIVE-TOOL
 set -euo pipefail
@@ -61,7 +61,7 @@ diff -u "$work/linux.err" "$work/windows.err.own" >&2 || fail "the error streams
 normalize() {
   tr -d '\r' <"$1" |
     sed -e 's/^[ER]:\\/X:\\/; s/\t[ER]:\\/\tX:\\/; s/^\(shortcut\|payload[a-z ]*\|container\): [ER]:\\/\1: X:\\/' \
-      -e 's/ Dador \([0-9]\{3\}\)[0-9]*/ Dador \1…/g'
+      -e 's/ Dador \([0-9]\{3\}\)[0-9.]*/ Dador \1…/g'
 }
 diff -u <(normalize "$work/linux.out") <(normalize "$work/windows.out") >&2 || fail "the scans printed different results"
 grep -q '^changed: [1-9]' "$work/linux.out" || fail "the Linux scan changed nothing: the check compared nothing"
@@ -80,7 +80,7 @@ snapshot() {
       content=$(sha256sum <"$entry" | cut -c1-16)
       bits=$((${value:-0} & 7))
     fi
-    printf '%s\t%s\t%s\t%d\n' "$(sed 's/ Dador \([0-9]\{3\}\)[0-9]*/ Dador \1…/' <<<"$entry")" "$kind" "$content" "$bits"
+    printf '%s\t%s\t%s\t%d\n' "$(sed 's/ Dador \([0-9]\{3\}\)[0-9.]*/ Dador \1…/' <<<"$entry")" "$kind" "$content" "$bits"
   done)
 }
 diff -u <(snapshot "$work/linux") <(snapshot "$work/windows") >&2 || fail "the drives differ after the scans"

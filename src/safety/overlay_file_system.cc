@@ -150,13 +150,62 @@ OverlayFileSystem::View OverlayFileSystem::view(const std::string& given) const 
     }
   }
   v.drivePath = behind;
+  v.unicodeBehind = behind != path && codePageReaches(path) && !codePageReaches(behind);
   return v;
+}
+
+// Whether the code-page operations reach a drive path: every character in
+// the code page, and none that a name cannot hold there.
+bool OverlayFileSystem::codePageReaches(const std::string& path) const {
+  if (path.find_first_of("?*", 2) != std::string::npos || path.find(':', 2) != std::string::npos) return false;
+  return m_cases.representable(path);
+}
+
+Result<std::uint32_t> OverlayFileSystem::attributesBehind(const std::string& drivePath) {
+  Result<EntryInfo> info = m_drive.entryInfo(drivePath);
+  if (!info) return info.code();
+  return info->kind == EntryInfo::Kind::Folder ? info->attributes | attr::Directory : info->attributes;
+}
+
+void OverlayFileSystem::listedBehind(const std::string& drivePath, const std::string& mask, int filter,
+                                     std::vector<std::string>& passing, std::vector<std::string>& every) {
+  // The code page must hold the pattern too, wildcards and all.
+  if (!m_cases.representable(mask)) return;
+  Result<std::vector<NamedEntry>> entries = m_drive.listEntries(drivePath);
+  if (!entries) return;
+  const std::string upperMask = m_cases.upper(mask);
+  const bool wildcards = hasWildcards(mask);
+  // A moved folder is never a drive's root, so it has "." and "..".
+  if (wildcards) {
+    for (const char* dots : {".", ".."}) {
+      if (!matches(upperMask, dots)) continue;
+      every.emplace_back(dots);
+      if (filter & attr::Directory) passing.emplace_back(dots);
+    }
+  }
+  for (const NamedEntry& entry : *entries) {
+    // As the code page shows the name; a name it cannot reach is found by
+    // no name of its own.
+    std::string shown = m_cases.render(entry.name);
+    for (char& c : shown) {
+      if (c == '*' || c == ':') c = '?';
+    }
+    if (wildcards ? !matches(upperMask, m_cases.upper(shown))
+                  : shown != entry.name || m_cases.upper(shown) != upperMask) {
+      continue;
+    }
+    const std::uint32_t attributes =
+        entry.info.kind == EntryInfo::Kind::Folder ? entry.info.attributes | attr::Directory : entry.info.attributes;
+    if (passes(attributes, filter)) passing.push_back(shown);
+    every.push_back(std::move(shown));
+  }
 }
 
 Result<std::uint32_t> OverlayFileSystem::attributesOf(const View& v) {
   if (!v.exists) return ErrorCode::FileNotFound;
   if (v.layered && v.layered->attributes) return *v.layered->attributes;
   if (v.made) return v.layered->folder ? attr::Directory : 0u;
+  if (v.unicodeBehind) return attributesBehind(v.drivePath);
   return m_drive.getAttributes(v.drivePath);
 }
 
@@ -168,9 +217,15 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
   if (!fv.exists) return names;
   std::set<std::string> seen;  // order keys of the drive's names
   if (!fv.made) {
-    const std::string pattern = joined(fv.drivePath, mask);
-    const std::vector<std::string> passing = collect(m_drive, pattern, filter);
-    const std::vector<std::string> every = filter == lookup::All ? passing : collect(m_drive, pattern, lookup::All);
+    std::vector<std::string> passing;
+    std::vector<std::string> every;
+    if (fv.unicodeBehind) {
+      listedBehind(fv.drivePath, mask, filter, passing, every);
+    } else {
+      const std::string pattern = joined(fv.drivePath, mask);
+      passing = collect(m_drive, pattern, filter);
+      every = filter == lookup::All ? passing : collect(m_drive, pattern, lookup::All);
+    }
     const std::set<std::string> passingSet(passing.begin(), passing.end());
     for (const std::string& name : every) {
       if (name == "." || name == "..") {
@@ -376,6 +431,12 @@ Result<std::int64_t> OverlayFileSystem::fileLength(const std::string& path) {
   const View v = view(path);
   if (!v.exists || (v.made && v.layered->folder)) return ErrorCode::FileNotFound;
   if (v.made) return std::int64_t{0};
+  if (v.unicodeBehind) {
+    Result<EntryInfo> info = m_drive.entryInfo(v.drivePath);
+    if (!info) return info.code();
+    if (info->kind == EntryInfo::Kind::Folder) return ErrorCode::FileNotFound;
+    return info->size;
+  }
   return m_drive.fileLength(v.drivePath);
 }
 

@@ -133,8 +133,15 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
           if (!(settled && exists(c.path))) skip(c.to, "is gone");
         } else if (exists(c.path)) {
           skip(c.path, "exists again");
-        } else {
-          step("rename " + c.to + " -> " + c.path, [&] { return fs.moveEntry(c.to, c.path); }, c.to);
+        } else if (step("rename " + c.to + " -> " + c.path, [&] { return fs.moveEntry(c.to, c.path); }, c.to)) {
+          // Folders changed inside it after the move were noted at its new
+          // name; their times go back where they now stand.
+          for (std::vector<Change>* pending : {&folderTimes, &refolded}) {
+            for (Change& noted : *pending) {
+              if (noted.path == c.to || noted.path.rfind(c.to + "\\", 0) == 0)
+                noted.path = c.path + noted.path.substr(c.to.size());
+            }
+          }
         }
         break;
       case ChangeKind::CreateFolder: {

@@ -234,6 +234,17 @@ void frmMain::Label16_Change() {
   if (!m_platform.fs.setAttributes(target, static_cast<std::uint32_t>(AttributeMask()))) noteNotChanged(target);
   Label14.setCaption(std::to_string(renamed.List1.listCount()));
   Label14.setCaption(numberText(readNumber(Label14.caption()) + 1, env.decimalSeparator()));
+  // The folder list follows the folder to its new name, so that this same
+  // scan lists the files there and the rules make them visible: the visit
+  // under way reads the list again once the rules are done, a later one
+  // when it comes to the entry. Otherwise a repair that reports success
+  // would leave them hidden until the next scan.
+  if (Timer10.interval() != 10) return;
+  for (int i = 1; i < List1.listCount(); ++i) {
+    if (List1.items()[i] != item) continue;
+    (void)List1.setItem(i, target);
+    break;
+  }
 }
 
 bool frmMain::onSelectedDrive(const std::string& path) const {

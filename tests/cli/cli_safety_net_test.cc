@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "cli_fixture.h"
 #include "json_reader.h"
@@ -98,6 +99,60 @@ TEST_F(CliSafetyNetTest, AScanIsInTheHistoryAndUndoPutsTheDriveBack) {
   EXPECT_NE(std::string::npos, again.err.find("no run to undo")) << again.err;
   EXPECT_NE(std::string::npos, cli.run({"history", "--json"}).out.find("\"state\":\"undone\""));
   EXPECT_EQ(2, cli.run({"undo", "20000101-000000-Q"}).exitCode);
+}
+
+// A folder the scan gives a new name is repaired whole in the same run: its
+// files are counted (in the preview too), the journal holds what was done
+// to them at the new name, and undo takes that back before it moves the
+// folder back.
+TEST_F(CliSafetyNetTest, AFolderGivenANewNameIsRepairedAndUndoneWhole) {
+  TestMachine& m = cli.machine;
+  m.folder('E', "Фото", attr::Hidden | attr::System);
+  m.file('E', "Фото/own.jpg", "mine", attr::Hidden | attr::System);
+  m.file('E', "Фото/bad.exe", std::string(2000, 'v'), attr::Hidden | attr::System);
+  fs::create_directories(m.home() / "VS");
+  std::ofstream(m.home() / "VS" / "VS.exe", std::ios::binary) << "File Name: bad.exe\r\nFile Size: 2\r\n";
+  const auto before = treeSnapshot(m.folder('E'));
+
+  // The preview sees the files at the new name as the repair does.
+  const CliRun preview = cli.run({"scan", "E:", "--dry-run"});
+  ASSERT_EQ(0, preview.exitCode) << preview.err;
+  EXPECT_TRUE(hasLine(preview.lines(), "changed: 7")) << preview.out;
+  EXPECT_TRUE(hasLine(preview.lines(), "viruses: 1")) << preview.out;
+  EXPECT_NE(std::string::npos, preview.out.find("\\own.jpg: HS -> A\n")) << preview.out;
+  ASSERT_EQ(before, treeSnapshot(m.folder('E')));
+
+  const CliRun scan = cli.run({"scan", "E:"});
+  ASSERT_EQ(0, scan.exitCode) << scan.err;
+  const std::vector<std::string> lines = scan.lines();
+  ASSERT_GE(lines.size(), 5u) << scan.out;
+  // Five without the folder: the fixture's items, and the root's first
+  // file clicked again at the end.
+  EXPECT_EQ("changed: 7", lines[0]);
+  EXPECT_EQ("viruses: 1", lines[1]);
+  EXPECT_EQ("renamed: 2", lines[2]);
+  const std::string row = lines[4];
+  ASSERT_EQ(0u, row.rfind("E:\\Фото\tE:\\____ Dador ", 0)) << scan.out;
+  const std::string moved = row.substr(row.find('\t') + 4);
+  EXPECT_EQ(attr::Archive, m.attributes('E', moved + "/own.jpg"));
+  EXPECT_FALSE(m.exists('E', moved + "/bad.exe"));
+
+  const CliRun history = cli.run({"history"});
+  ASSERT_EQ(0, history.exitCode) << history.err;
+  EXPECT_NE(std::string::npos, history.out.find("\tdone\tunhidden 5, deleted 2, renamed 1, trees 1, planted 1"))
+      << history.out;
+
+  const CliRun undo = cli.run({"undo"});
+  ASSERT_EQ(0, undo.exitCode) << undo.err;
+  EXPECT_TRUE(hasLine(undo.lines(), "restored: file E:\\" + moved + "\\bad.exe")) << undo.out;
+  const auto after = treeSnapshot(m.folder('E'));
+  ASSERT_EQ(before.size(), after.size());
+  for (const auto& [path, what] : before) {
+    ASSERT_TRUE(after.count(path)) << path;
+    EXPECT_EQ(what.substr(0, what.find(" attributes")), after.at(path).substr(0, after.at(path).find(" attributes")));
+  }
+  // Back at the old name, hidden and system as the malware left them.
+  for (const char* item : {"Фото/own.jpg", "Фото/bad.exe"}) EXPECT_EQ(before.at(item), after.at(item)) << item;
 }
 
 TEST_F(CliSafetyNetTest, UndoSkipsWhatExistsAgainAndSaysSo) {

@@ -100,6 +100,59 @@ TEST(OverlayTest, LaterLookUpsSeeEarlierChanges) {
   EXPECT_EQ(attr::Hidden, m.attributes('E', "Docs/a.txt"));
 }
 
+// The name repair moves folders the code page cannot reach to names it can:
+// at the new name the layer must answer as the drive does after the move,
+// though the drive's entry behind it still has the old name.
+TEST(OverlayTest, AFolderMovedFromANameTheCodePageCannotReachAnswersAsTheMovedOne) {
+  const auto infect = [](TestMachine& m) {
+    m.folder('E', "Фото", attr::Hidden | attr::System);
+    m.file('E', "Фото/pic.jpg", "pic", attr::Hidden);
+    m.file('E', "Фото/notes.txt", "notes", attr::Hidden | attr::System);
+    m.file('E', "Фото/plain.doc", "plain");
+    m.file('E', "Фото/фото.txt", "unreachable");
+    m.folder('E', "Фото/Sub", attr::Hidden);
+  };
+  TestMachine moved;
+  infect(moved);
+  ASSERT_TRUE(moved.fs().moveFolder("E:\\Фото", "E:\\New"));
+  TestMachine layered;
+  infect(layered);
+  safety::OverlayFileSystem layer(layered.fs(), layered.platform().env.codePage());
+  ASSERT_TRUE(layer.moveFolder("E:\\Фото", "E:\\New"));
+
+  const auto all = [](FileSystem& fs, const std::string& pattern, int filter) {
+    std::vector<std::string> names;
+    for (std::string name = fs.findFirst(pattern, filter); !name.empty(); name = fs.findNext()) names.push_back(name);
+    return names;
+  };
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (const char* pattern : {"E:\\New\\*", "E:\\New\\*.*", "E:\\New\\*.jpg", "E:\\New\\", "E:\\New\\PIC.JPG",
+                                "E:\\New\\????.txt", "E:\\New\\фото.txt"}) {
+      for (const int filter : {lookup::Normal, lookup::All, lookup::Files}) {
+        EXPECT_EQ(all(moved.fs(), pattern, filter), all(layer, pattern, filter)) << pattern << " " << filter;
+      }
+    }
+    for (const char* path : {"E:\\New", "E:\\New\\pic.jpg", "E:\\New\\NOTES.TXT", "E:\\New\\Sub", "E:\\New\\plain.doc",
+                             "E:\\New\\????.txt", "E:\\New\\фото.txt"}) {
+      const Result<std::uint32_t> drive = moved.fs().getAttributes(path);
+      const Result<std::uint32_t> seen = layer.getAttributes(path);
+      EXPECT_EQ(drive.isOk(), seen.isOk()) << path;
+      EXPECT_EQ(drive.valueOr(99), seen.valueOr(99)) << path;
+      EXPECT_EQ(moved.fs().fileLength(path).valueOr(-1), layer.fileLength(path).valueOr(-1)) << path;
+    }
+  };
+  same("as moved");
+  for (FileSystem* fs : {&moved.fs(), static_cast<FileSystem*>(&layer)}) {
+    ASSERT_TRUE(fs->setAttributes("E:\\New\\pic.jpg", attr::Archive));
+    ASSERT_TRUE(fs->setAttributes("E:\\New\\notes.txt", attr::Archive));
+    ASSERT_TRUE(fs->deleteFile("E:\\New\\plain.doc"));
+  }
+  same("after changes inside it");
+  EXPECT_TRUE(layered.exists('E', "Фото/plain.doc")) << "the drive itself stays";
+  EXPECT_FALSE(layered.exists('E', "New"));
+}
+
 TEST(OverlayTest, RefusesWhatTheDriveWouldRefuse) {
   TestMachine m;
   m.file('E', "locked.txt", "l", attr::ReadOnly);

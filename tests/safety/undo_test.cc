@@ -67,6 +67,29 @@ TEST(UndoTest, PutsEveryEntryBackWithItsAttributesContentAndTimes) {
   EXPECT_EQ(before, driveSnapshot(m.fs()));
 }
 
+// The scan changes the files of a folder after it has given it a new name;
+// undo puts them back and the folder at its old name, with the time it was
+// last written as it was.
+TEST(UndoTest, AFolderGivenANewNameGetsBackItsNameItsFilesAndItsTimes) {
+  TestMachine m;
+  constexpr std::uint32_t kHS = attr::Hidden | attr::System;
+  m.folder('E', "Фото", kHS);
+  m.file('E', "Фото/own.jpg", "mine", kHS);
+  m.file('E', "Фото/bad.exe", std::string(1500, 'v'), kHS);
+  writeVirusList(m, {{"bad.exe", "1.5"}});
+  TempDir work;
+  const auto before = driveSnapshot(m.fs());
+  const safety::RunRecord run = journaledScan(m, work.path());
+  ASSERT_TRUE(run.ended);
+  ASSERT_FALSE(m.exists('E', "Фото"));
+  ASSERT_FALSE(m.exists('E', "____ Dador 42550/bad.exe"));
+
+  const safety::UndoReport report = undo(m, run);
+  EXPECT_FALSE(report.refused) << report.reason;
+  EXPECT_TRUE(report.skipped.empty()) << report.skipped.front();
+  EXPECT_EQ(before, driveSnapshot(m.fs()));
+}
+
 TEST(UndoTest, NeverOverwritesWhatIsThereAgain) {
   TestMachine m;
   infectWithEveryRule(m);

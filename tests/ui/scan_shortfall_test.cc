@@ -78,12 +78,13 @@ TEST(ScanShortfallTest, ItemsThatRefuseTheirAttributesKeepTheirNamesAndPassTheOt
   EXPECT_EQ("2", f.Label14.caption());
 
   // Root junk, the virus list, the blank run and the autorun file went all
-  // the same; each counts once as changed (with a.jpg), what stayed does not.
+  // the same; each counts once as changed (with a.jpg, and pic.jpg at its
+  // folder's new name), what stayed does not.
   for (const std::string gone : {"Photos.lnk", "bad.exe", blanks.c_str()}) EXPECT_FALSE(m.exists('E', gone)) << gone;
   EXPECT_FALSE(m.exists('E', "autorun.inf"));
   EXPECT_TRUE(m.isFolder('E', "AutoRun.Inf"));
   EXPECT_EQ("2", f.Label11.caption());
-  EXPECT_EQ(5, f.ChangedCount);
+  EXPECT_EQ(6, f.ChangedCount);
 
   EXPECT_TRUE(f.scanOutcome().completed);
   EXPECT_EQ(Window::sorted({"E:\\Docs", "E:\\Photos", "E:\\notes.txt"}), Window::sorted(f.scanOutcome().notChanged));

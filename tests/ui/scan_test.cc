@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,100 @@ TEST(ScanTest, RenamedFoldersWindowShowsTheScansRows) {
   EXPECT_EQ(Window::sorted({"E:\\Фото", "E:\\照片"}), Window::sorted(oldPaths));
   // The same chance and clock for both: their names differ only in length.
   EXPECT_EQ(Window::sorted({"E:\\____ Dador 42550", "E:\\__ Dador 42550"}), Window::sorted(newPaths));
+}
+
+// A folder that gets a new name is scanned at that name in the same scan,
+// exactly as a folder the scan can reach: the user who opens it after one
+// scan finds the files. The same content under a reachable name is the
+// measure.
+TEST(ScanTest, AFolderGivenANewNameIsScannedAsOneTheScanCanReach) {
+  struct Seen {
+    std::uint32_t report, photo, shortcut;
+    bool virus, blankRun;
+    int changed;
+    std::string viruses, renamed, reportFile;
+  };
+  auto scanFolder = [](const std::string& folder, const std::string& scannedAs) {
+    Window w;
+    TestMachine& m = w.machine;
+    m.file('E', "readme.txt", "r", attr::Hidden);
+    m.folder('E', folder, kHS);
+    m.file('E', folder + "/report.doc", std::string(2500, 'r'), kHS);
+    m.file('E', folder + "/family.jpg", "jpg", attr::Hidden);
+    m.file('E', folder + "/Photos.lnk", "shortcut", kHS);
+    m.file('E', folder + "/bad.exe", std::string(1500, 'v'), kHS);
+    m.file('E', folder + "/photo" + kBlanks20 + ".exe", "v", kHS);
+    frmMain& f = w.load();
+    useVirusList(f, {{"bad.exe", "1.5"}});
+    w.scan();
+    EXPECT_TRUE(m.isFolder('E', scannedAs));
+    std::ifstream in(m.home() / "File.txt", std::ios::binary);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Seen{m.attributes('E', scannedAs + "/report.doc"),
+                  m.attributes('E', scannedAs + "/family.jpg"),
+                  m.attributes('E', scannedAs + "/Photos.lnk"),
+                  m.exists('E', scannedAs + "/bad.exe"),
+                  m.exists('E', scannedAs + "/photo" + kBlanks20 + ".exe"),
+                  f.ChangedCount,
+                  f.Label11.caption(),
+                  f.Label14.caption(),
+                  report};
+  };
+  const Seen reachable = scanFolder("Docs", "Docs");
+  const Seen renamed = scanFolder("Фото", "____ Dador 42550");
+
+  // Visible with the default mask; the shortcut stays (only the root's
+  // go), the listed virus and the blank run are gone and counted.
+  EXPECT_EQ(attr::Archive, renamed.report);
+  EXPECT_EQ(attr::Archive, renamed.photo);
+  EXPECT_EQ(attr::Archive, renamed.shortcut);
+  EXPECT_FALSE(renamed.virus);
+  EXPECT_FALSE(renamed.blankRun);
+  EXPECT_EQ("2", renamed.viruses);
+  EXPECT_EQ("2", renamed.renamed);
+  EXPECT_EQ("0", reachable.renamed);
+  // Counted as any other file: the same figures as the reachable folder.
+  EXPECT_EQ(reachable.report, renamed.report);
+  EXPECT_EQ(reachable.photo, renamed.photo);
+  EXPECT_EQ(reachable.shortcut, renamed.shortcut);
+  EXPECT_EQ(reachable.virus, renamed.virus);
+  EXPECT_EQ(reachable.blankRun, renamed.blankRun);
+  EXPECT_EQ(reachable.viruses, renamed.viruses);
+  EXPECT_EQ(reachable.changed, renamed.changed);
+  EXPECT_EQ(reachable.reportFile, renamed.reportFile);
+}
+
+// The folder list follows a folder to its new name: no entry names a
+// folder that is gone, and the tick that moved it lists the files there.
+TEST(ScanTest, TheFolderListFollowsAFolderToItsNewName) {
+  Window w;
+  TestMachine& m = w.machine;
+  for (const std::string folder : {"Фото", "照片"}) {
+    m.folder('E', folder, attr::Hidden);
+    m.file('E', folder + "/own.txt", folder, kHS);
+  }
+  frmMain& f = w.load();
+  std::vector<std::string> visited;
+  f.Command1.click();
+  for (int guard = 0; f.Timer10.interval() != 0 && guard < 100; ++guard) {
+    w.clock->advance(10);
+    if (f.Timer10.interval() == 0) break;  // the completion refilled the list
+    ASSERT_EQ(3, f.List1.listCount());
+    for (int i = 1; i < f.List1.listCount(); ++i) {
+      const std::string entry = f.List1.item(i).valueOr("");
+      EXPECT_TRUE(m.isFolder('E', entry.substr(3))) << entry;
+    }
+    visited.push_back(f.File1.path());
+  }
+  // The root, then the first of the two at its new name; the second is
+  // visited in the tick that ends the scan.
+  ASSERT_EQ(2u, visited.size());
+  EXPECT_EQ("E:\\", visited[0]);
+  EXPECT_TRUE(visited[1] == "E:\\____ Dador 42550" || visited[1] == "E:\\__ Dador 42550") << visited[1];
+  EXPECT_EQ("3", f.Label14.caption());
+  for (const std::string moved : {"____ Dador 42550", "__ Dador 42550"}) {
+    EXPECT_EQ(attr::Archive, m.attributes('E', moved + "/own.txt")) << moved;
+  }
 }
 
 TEST(ScanTest, TheRootsFilesShowAfterAScanWhoseLastFolderGotANewName) {

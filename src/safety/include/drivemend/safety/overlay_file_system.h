@@ -67,17 +67,30 @@ class OverlayFileSystem final : public FileSystem {
     bool made = false;      // only in the layer (no drive entry behind it)
     std::string drivePath;  // the drive's entry behind it, when not made
     const Layered* layered = nullptr;
+    // Reached through a move from a name the code page cannot reach (the
+    // name repair moves exactly such folders): the drive's entry is read
+    // through its Unicode operations, as the code page would see it at its
+    // new name.
+    bool unicodeBehind = false;
   };
 
   std::string key(const std::string& path) const;
   View view(const std::string& path) const;
   Result<std::uint32_t> attributesOf(const View& v);
+  // The attributes of a drive entry the code page cannot reach.
+  Result<std::uint32_t> attributesBehind(const std::string& drivePath);
   // Everything in the layer at or below a path, moved to another path.
   void carry(const std::string& fromKey, const std::string& toKey);
   Status move(const std::string& source, const std::string& destination, bool folderOnly);
   // The names of a folder as the layered view lists them (drive order,
   // then the names made in the layer), with the mask applied.
   std::vector<std::string> listed(const std::string& folder, const std::string& mask, int filter);
+  // The drive's lookup of a folder behind a move, made from its Unicode
+  // listing: the names that pass, and every name (as the code page shows
+  // them).
+  void listedBehind(const std::string& drivePath, const std::string& mask, int filter,
+                    std::vector<std::string>& passing, std::vector<std::string>& every);
+  bool codePageReaches(const std::string& path) const;
   bool isEmptyFolder(const std::string& path);
 
   FileSystem& m_drive;
