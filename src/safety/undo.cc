@@ -128,12 +128,18 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
         }
         break;
       }
-      case ChangeKind::Move:
+      case ChangeKind::Move: {
+        bool back = false;
         if (!exists(c.to)) {
-          if (!(settled && exists(c.path))) skip(c.to, "is gone");
+          // Moved back by the undo cut short, or never moved.
+          back = settled && exists(c.path);
+          if (!back) skip(c.to, "is gone");
         } else if (exists(c.path)) {
           skip(c.path, "exists again");
-        } else if (step("rename " + c.to + " -> " + c.path, [&] { return fs.moveEntry(c.to, c.path); }, c.to)) {
+        } else {
+          back = step("rename " + c.to + " -> " + c.path, [&] { return fs.moveEntry(c.to, c.path); }, c.to);
+        }
+        if (back) {
           // Folders changed inside it after the move were noted at its new
           // name; their times go back where they now stand.
           for (std::vector<Change>* pending : {&folderTimes, &refolded}) {
@@ -144,6 +150,7 @@ UndoReport undoRun(FileSystem& drive, Volumes& volumes, const std::string& progr
           }
         }
         break;
+      }
       case ChangeKind::CreateFolder: {
         Result<std::vector<NamedEntry>> inside = fs.listEntries(c.path);
         if (!inside) {
