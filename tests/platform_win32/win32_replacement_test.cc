@@ -108,9 +108,10 @@ TEST_F(Win32ReplacementTest, AHolderThatKeepsItPastTheWaitLeavesTheOldFileWhole)
   EXPECT_EQ("new list", content());
 }
 
-// Readers of the list take the savers' lock; one that cannot be had (its
-// name taken by a folder) is refused at once, and the list is read all the
-// same, never waited on for good.
+// Readers of the list take the savers' lock (the start-up's look at the
+// list's access rights too); one that cannot be had (its name taken by a
+// folder) is refused at once, and the list is read all the same, never
+// waited on for good.
 TEST_F(Win32ReplacementTest, ALockThatCannotBeHadNeitherHangsNorStopsTheRead) {
   seed("File Name: a.exe\r\nFile Size: 1\r\n");
   fs::create_directories(home.path() / "VS" / "VS.exe.lock");
@@ -118,6 +119,11 @@ TEST_F(Win32ReplacementTest, ALockThatCannotBeHadNeitherHangsNorStopsTheRead) {
   const Result<std::string> read = readVirusListFile(files(), host->platform().env);
   ASSERT_TRUE(read) << "error " << errorNumber(read.code());
   EXPECT_EQ("File Name: a.exe\r\nFile Size: 1\r\n", *read);
+
+  PlatformOptions options;
+  options.home = home.path().string();
+  const HostPlatformOrError again = HostPlatform::create(options);
+  EXPECT_TRUE(again) << again.error;
 }
 
 }  // namespace

@@ -213,13 +213,8 @@ Status Win32FileSystem::appendFile(const std::string& path, const std::string& b
   return Status::ok();
 }
 
-Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
-  if (!file) return file.code();
-  // The program's own files only: a drive is the user's, and no lock file
-  // is ever left on it.
-  if (file->drive != 0 || file->root) return ErrorCode::PermissionDenied;
-  const std::wstring lockPath = file->path + L".lock";
+Result<UniqueHandle> holdLock(const std::wstring& lockedPath) {
+  const std::wstring lockPath = lockedPath + L".lock";
   // Refusals in a row while no lock file is there to be on its way out.
   int refusedAbsent = 0;
   for (;;) {
@@ -249,8 +244,19 @@ Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& p
     }
     OVERLAPPED whole{};
     if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return lastError();
-    return std::unique_ptr<FileLock>(new Win32FileLock(std::move(handle)));
+    return handle;
   }
+}
+
+Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  // The program's own files only: a drive is the user's, and no lock file
+  // is ever left on it.
+  if (file->drive != 0 || file->root) return ErrorCode::PermissionDenied;
+  Result<UniqueHandle> held = holdLock(file->path);
+  if (!held) return held.code();
+  return std::unique_ptr<FileLock>(new Win32FileLock(std::move(held.value())));
 }
 
 Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string& path) {
