@@ -18,8 +18,7 @@
 #include "drivemend/gui_qt/qt_host.h"
 #include "drivemend/gui_qt/safety_menu.h"
 #include "drivemend/platform/host_platform.h"
-#include "drivemend/safety/journaling_file_system.h"
-#include "drivemend/safety/session_journal.h"
+#include "drivemend/safety/journaled_session.h"
 #include "drivemend/ui/frm_main.h"
 
 namespace {
@@ -163,20 +162,18 @@ int main(int argc, char** argv) {
   const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
   // Every run the window starts is journaled and its deletions kept, so
   // that the window's menu can undo it; the window itself is none the wiser.
-  drivemend::safety::SessionJournal session(services, [](const std::string& problem, drivemend::ErrorCode code) {
+  drivemend::safety::JournaledSession journaled(services, [](const std::string& problem, drivemend::ErrorCode code) {
     std::cerr << "drivemend: " << problem << " (error " << drivemend::errorNumber(code) << ")\n";
   });
-  drivemend::safety::JournalingFileSystem journaling(services.fs, session, services.env.codePage());
-  drivemend::Platform journaled{journaling, services.volumes, services.shell, services.env};
-  drivemend::ui::frmMain form(journaled, host,
+  drivemend::ui::frmMain form(journaled.platform(), host,
                               [accessCode](const std::string& typed) { return accessCode.matches(typed); });
-  form.onRunStart = [&session](const std::string& kind) { session.startRun(kind); };
+  form.onRunStart = journaled.runStarts();
   form.Form_Load();
   if (host.ended()) return 0;
 
   drivemend::gui_qt::MainWindow window(form);
   host.setMainWindow(&window);
-  drivemend::gui_qt::installSafetyMenu(window, services, session, host);
+  drivemend::gui_qt::installSafetyMenu(window, services, journaled.journal(), host);
   window.show();
   if (host.ended()) return 0;
   return QApplication::exec();

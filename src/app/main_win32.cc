@@ -18,8 +18,7 @@
 #include "drivemend/gui_win32/text.h"
 #include "drivemend/gui_win32/win32_host.h"
 #include "drivemend/platform/host_platform.h"
-#include "drivemend/safety/journaling_file_system.h"
-#include "drivemend/safety/session_journal.h"
+#include "drivemend/safety/journaled_session.h"
 #include "drivemend/ui/frm_main.h"
 
 namespace {
@@ -97,18 +96,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Every run the window starts is journaled and its deletions kept, so
   // that the window's menu can undo it. A journal that cannot be written
   // stops nothing; there is no console to say so on.
-  drivemend::safety::SessionJournal session(services, nullptr);
-  drivemend::safety::JournalingFileSystem journaling(services.fs, session);
-  drivemend::Platform journaled{journaling, services.volumes, services.shell, services.env};
-  drivemend::ui::frmMain form(journaled, host,
+  drivemend::safety::JournaledSession journaled(services, nullptr);
+  drivemend::ui::frmMain form(journaled.platform(), host,
                               [accessCode](const std::string& typed) { return accessCode.matches(typed); });
-  form.onRunStart = [&session](const std::string& kind) { session.startRun(kind); };
+  form.onRunStart = journaled.runStarts();
   form.Form_Load();
   if (host.ended()) return 0;
 
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
-  drivemend::gui_win32::SafetyMenu safetyMenu(window, services, session, host);
+  drivemend::gui_win32::SafetyMenu safetyMenu(window, services, journaled.journal(), host);
   window.show();
   if (host.ended()) return 0;
 

@@ -64,9 +64,10 @@ std::string shownField(const std::string& text) {
 }
 
 int show(Context& context, FileSystem& fs, const Environment& env) {
-  // No lock: a save replaces the file in one step, so a read sees one whole
-  // list or the other.
-  const Result<std::string> bytes = fs.readFile(virusListPath(env));
+  // A save replaces the file in one step, so a read sees one whole list or
+  // the other; the read is still made under the lock, so that it never
+  // holds the file at the moment a save replaces it.
+  const Result<std::string> bytes = readVirusListFile(fs, env);
   const bool missing = !bytes && (bytes.code() == ErrorCode::FileNotFound || bytes.code() == ErrorCode::PathNotFound);
   if (!bytes && !missing) {
     return context.fail("cannot read the virus list file " + listFileShown(env) + ": " + errorText(bytes.code()),

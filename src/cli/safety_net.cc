@@ -11,9 +11,7 @@ RecordedRun::RecordedRun(Platform platform, const std::string& kind, const std::
     : m_session(platform,
                 [program, command](const std::string& problem, ErrorCode code) {
                   fail(program, command, problem + " (" + errorText(code) + ")", exit_code::Failed);
-                }),
-      m_journaling(platform.fs, m_session, platform.env.codePage()),
-      m_journaled{m_journaling, platform.volumes, platform.shell, platform.env} {
+                }) {
   m_session.startRun(kind);
 }
 

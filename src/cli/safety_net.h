@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "drivemend/platform/platform.h"
+#include "drivemend/safety/journaled_session.h"
 #include "drivemend/safety/journaling_file_system.h"
 #include "drivemend/safety/overlay_file_system.h"
 #include "drivemend/safety/run_journal.h"
-#include "drivemend/safety/session_journal.h"
 
 namespace drivemend::cli {
 
@@ -24,15 +24,13 @@ class RecordedRun {
  public:
   RecordedRun(Platform platform, const std::string& kind, const std::string& program, const std::string& command);
   // The platform the run must go through.
-  Platform platform() { return m_journaled; }
+  Platform platform() { return m_session.platform(); }
   // Ends the journal; a failure to write it is told on the error stream.
   void finish() { m_session.endRun(); }
-  const std::vector<safety::DeletedShortcut>& shortcuts() const { return m_journaling.deletedShortcuts(); }
+  const std::vector<safety::DeletedShortcut>& shortcuts() const { return m_session.deletedShortcuts(); }
 
  private:
-  safety::SessionJournal m_session;
-  safety::JournalingFileSystem m_journaling;
-  Platform m_journaled;
+  safety::JournaledSession m_session;
 };
 
 // A dry run: reads from the drive, changes into memory.

@@ -5,6 +5,7 @@
 // hand-edited against them, and must load into the very same entries.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -115,8 +116,15 @@ std::string formatVirusList(const VirusList& list, const CodePage& codePage) {
 
 std::string virusListPath(const Environment& env) { return env.programFolder() + "\\VS\\VS.exe"; }
 
+Result<std::string> readVirusListFile(FileSystem& fs, const Environment& env) {
+  const std::string path = virusListPath(env);
+  // Held until the bytes are in: only the reading is kept apart from saves.
+  const Result<std::unique_ptr<FileLock>> lock = fs.lockFile(path);
+  return fs.readFile(path);
+}
+
 std::string readVirusListBytes(FileSystem& fs, const Environment& env) {
-  Result<std::string> bytes = fs.readFile(virusListPath(env));
+  Result<std::string> bytes = readVirusListFile(fs, env);
   return bytes.isOk() ? std::move(bytes.value()) : std::string();
 }
 

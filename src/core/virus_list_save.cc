@@ -134,4 +134,14 @@ ListFileOutcome writeVirusListFile(FileSystem& fs, const Environment& env, const
                     [&](const VirusList&, bool) { return std::optional<std::vector<Entry>>(entriesOf(list)); });
 }
 
+ListFileOutcome writeVirusListFileIfMissing(FileSystem& fs, const Environment& env, const VirusList& list,
+                                            bool& written) {
+  written = false;
+  return saveLocked(fs, env, [&](const VirusList&, bool missing) -> std::optional<std::vector<Entry>> {
+    if (!missing) return std::nullopt;
+    written = true;
+    return entriesOf(list);
+  });
+}
+
 }  // namespace drivemend

@@ -114,11 +114,13 @@ VirusList demoVirusList() {
 }
 
 Result<bool> writeDemoVirusListIfMissing(FileSystem& fs, const Environment& env) {
-  const Result<std::string> existing = fs.readFile(virusListPath(env));
-  if (existing) return false;
-  if (existing.code() != ErrorCode::FileNotFound && existing.code() != ErrorCode::PathNotFound) return existing.code();
-  if (const ListFileOutcome written = writeVirusListFile(fs, env, demoVirusList()); !written) return written.code;
-  return true;
+  // One look and one write under the list's lock: a list another program
+  // makes meanwhile is never replaced.
+  bool written = false;
+  if (const ListFileOutcome saved = writeVirusListFileIfMissing(fs, env, demoVirusList(), written); !saved) {
+    return saved.code;
+  }
+  return written;
 }
 
 }  // namespace drivemend::demo

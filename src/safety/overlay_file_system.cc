@@ -440,6 +440,12 @@ Result<std::int64_t> OverlayFileSystem::fileLength(const std::string& path) {
   return m_drive.fileLength(v.drivePath);
 }
 
+Result<std::unique_ptr<FileLock>> OverlayFileSystem::lockFile(const std::string& path) {
+  // A drive's path gets the drive's own refusal.
+  if (isDrivePath(path)) return m_drive.lockFile(path);
+  return std::unique_ptr<FileLock>(new FileLock());
+}
+
 Result<std::string> OverlayFileSystem::readFile(const std::string& path) {
   if (const auto it = m_ownFiles.find(path); it != m_ownFiles.end()) {
     if (m_gone.count(path)) return ErrorCode::FileNotFound;

@@ -99,9 +99,17 @@ HANDLE start(const std::vector<std::string>& args, HANDLE in, HANDLE out, HANDLE
   PROCESS_INFORMATION process{};
   std::wstring line = commandLine(args);
   std::wstring environment = environmentBlock();
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                        environment.data(), nullptr, &startup, &process))
-    throw std::runtime_error("cannot start drivemend-cli.exe: error " + std::to_string(::GetLastError()));
+  // Wine now and then loses a program started while many start at once
+  // ("Many programs started at once" in wine_differences.md): it ended
+  // before any of its code ran, so starting it again does nothing twice.
+  for (int attempt = 1;; ++attempt) {
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                         environment.data(), nullptr, &startup, &process))
+      break;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3)
+      throw std::runtime_error("cannot start drivemend-cli.exe: error " + std::to_string(error));
+  }
   ::CloseHandle(process.hThread);
   return process.hProcess;
 }

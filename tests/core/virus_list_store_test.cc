@@ -186,19 +186,44 @@ TEST_F(VirusListStoreTest, FailedWriteLeavesTheFileAsItWas) {
   EXPECT_EQ("File Name: keep\r\nFile Size: 1\r\n", fs.files[kPath]);
 }
 
-TEST_F(VirusListStoreTest, EverySaveReadsAndWritesUnderTheLock) {
+TEST_F(VirusListStoreTest, EveryReadAndEverySaveIsUnderTheLock) {
   fs.folders.insert(kFolder);
   fs.files[kPath] = "File Name: a\r\nFile Size: 1\r\n";
+  // Readers too: on Windows a reader that holds the file open makes a
+  // save's replacement fail.
   const VirusList loaded = LoadVirusList(fs, env);
-  EXPECT_EQ(std::vector<bool>{false}, fs.readsLocked) << "loading at start-up takes no lock";
+  ASSERT_TRUE(readVirusListFile(fs, env));
+  EXPECT_EQ(std::vector<bool>(2, true), fs.readsLocked) << "loading at start-up and showing take the lock";
+  EXPECT_EQ(0, fs.locksHeld);
   fs.readsLocked.clear();
 
   ASSERT_TRUE(SaveVirusList(fs, env, loaded, twoEntries()));
   ASSERT_TRUE(writeVirusListFile(fs, env, twoEntries()));
   ASSERT_TRUE(editVirusListFile(fs, env, [](VirusList& list) { return list.append("b", "2"); }));
-  EXPECT_EQ(std::vector<bool>(3, true), fs.readsLocked);
+  bool written = true;
+  ASSERT_TRUE(writeVirusListFileIfMissing(fs, env, twoEntries(), written));
+  EXPECT_FALSE(written) << "a list is there";
+  EXPECT_EQ(std::vector<bool>(4, true), fs.readsLocked);
   EXPECT_EQ(std::vector<bool>(3, true), fs.writesLocked);
   EXPECT_EQ(0, fs.locksHeld) << "and lets go of it";
+
+  fs.files.erase(kPath);
+  ASSERT_TRUE(writeVirusListFileIfMissing(fs, env, twoEntries(), written));
+  EXPECT_TRUE(written);
+  EXPECT_EQ(twoEntries(), LoadVirusList(fs, env));
+}
+
+// The lock only keeps drivemend's programs apart; where it cannot be had
+// the list is read as ever.
+TEST_F(VirusListStoreTest, ALockThatCannotBeHadStillLetsTheListBeRead) {
+  fs.folders.insert(kFolder);
+  fs.files[kPath] = "File Name: a\r\nFile Size: 1\r\n";
+  fs.failLocks = true;
+  VirusList expected;
+  expected.append("a", "1");
+  EXPECT_EQ(expected, LoadVirusList(fs, env));
+  EXPECT_EQ(fs.files[kPath], *readVirusListFile(fs, env));
+  EXPECT_EQ(std::vector<bool>(2, false), fs.readsLocked);
 }
 
 TEST_F(VirusListStoreTest, NothingIsWrittenWithoutTheLockOrWhatTheFileHolds) {

@@ -9,6 +9,7 @@
 
 #include "path_rules.h"
 #include "wide_text.h"
+#include "win32_file_system.h"
 
 namespace drivemend::win32 {
 
@@ -157,13 +158,21 @@ std::string trustProblem(const std::string& extendedFolder) {
     const char* what;
     const wchar_t* relative;
     const char* shown;
+    bool list = false;
   };
-  for (const Entry& entry : {Entry{"virus list folder", L"\\VS", "\\VS"}, Entry{"virus list file", L"\\VS\\VS.exe", "\\VS\\VS.exe"},
+  for (const Entry& entry : {Entry{"virus list folder", L"\\VS", "\\VS"},
+                             Entry{"virus list file", L"\\VS\\VS.exe", "\\VS\\VS.exe", true},
                              Entry{"settings file", L"\\drivemend.conf", "\\drivemend.conf"}}) {
     if (isLink(base + entry.relative)) {
       return std::string("the ") + entry.what + " '" + folder + entry.shown +
              "' is a link; drivemend uses only a program folder and files that are what they say";
     }
+    // Its access rights are read with the file open, and Windows will not
+    // replace an open file: the list's are read under the lock its savers
+    // take (its folder, looked at first, is known to be no link by now).
+    // Where the lock cannot be had they are read all the same.
+    const Result<UniqueHandle> listLock =
+        entry.list ? holdLock(base + entry.relative) : Result<UniqueHandle>(ErrorCode::InvalidArgument);
     if (const std::string other = otherWriter(base + entry.relative); !other.empty()) {
       return std::string("the ") + entry.what + " '" + folder + entry.shown + "' can be changed by " + other +
              "; drivemend keeps its files only where no one else can change them";

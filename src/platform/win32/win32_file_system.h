@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drivemend/platform/file_system.h"
+#include "win32_error.h"
 #include "win32_resolver.h"
 
 namespace drivemend::win32 {
@@ -62,5 +63,9 @@ Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int
                     std::int64_t accessed);
 // Whether the attributes pass a lookup filter (hidden, system, directory).
 bool passesFilter(std::uint32_t attributes, int filter);
+// The advisory lock of one of the program's files (the extended path),
+// waiting while another program holds it; held while the handle lives.
+// See lockFile.
+Result<UniqueHandle> holdLock(const std::wstring& lockedPath);
 
 }  // namespace drivemend::win32

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "wide_text.h"
@@ -45,6 +46,46 @@ UniqueHandle createTemporary(const std::wstring& target, std::wstring& made) {
     if (handle.valid() || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
   }
   return UniqueHandle();
+}
+
+// How long a replacement waits, in all, for another program to let go of
+// the file: an antivirus scanning the new file, the search indexer, another
+// drivemend starting (it reads the list file's access rights).
+constexpr ULONGLONG kReplaceWaitMs = 2000;
+
+// Whether MoveFileExW failed only because someone holds the file or its
+// new content open, which a moment's wait may cure. Windows says so with
+// ERROR_SHARING_VIOLATION or ERROR_LOCK_VIOLATION, and with
+// ERROR_ACCESS_DENIED when the file it would replace is open at all,
+// FILE_SHARE_DELETE or not (SetFileInformationByHandle's FileRenameInfo,
+// under MoveFileExW, refuses so; only the POSIX rename of recent NTFS would
+// not, and a stick's FAT has none). ReplaceFileW is no way round it: it
+// fails on a held file too, and some of its failures leave no file under
+// the name at all. A read-only file or a folder in the way also gets
+// ERROR_ACCESS_DENIED, and no wait changes those.
+bool heldByAnother(DWORD error, const std::wstring& target) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+  if (error != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ||
+         !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+// MoveFileExW of the finished file into its place, tried again with a
+// short backoff while another program holds either file. Still held after
+// the wait, it is said as what it is: the file in use.
+Status moveIntoPlace(const std::wstring& temporary, const std::wstring& target, DWORD flags) {
+  const ULONGLONG started = ::GetTickCount64();
+  DWORD pause = 10;
+  for (;;) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags)) return Status::ok();
+    const DWORD error = ::GetLastError();
+    if (!heldByAnother(error, target)) return errorFromWin32(error);
+    const ULONGLONG spent = ::GetTickCount64() - started;
+    if (spent >= kReplaceWaitMs) return ErrorCode::FileAlreadyOpen;
+    ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, kReplaceWaitMs - spent)));
+    pause = std::min<DWORD>(pause * 2, 250);
+  }
 }
 
 class Win32FileReader final : public FileReader {
@@ -93,12 +134,11 @@ class Win32FileWriter final : public FileWriter {
     if (!::FlushFileBuffers(m_handle.get())) return lastError();
     m_handle.reset();
     // Without MOVEFILE_REPLACE_EXISTING: the name must still be free.
-    if (!::MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      const DWORD error = ::GetLastError();
+    if (Status moved = moveIntoPlace(m_temporary, m_target, MOVEFILE_WRITE_THROUGH); !moved) {
       ::DeleteFileW(m_temporary.c_str());
       m_handle = UniqueHandle();
       m_committed = true;  // nothing left to remove
-      return errorFromWin32(error);
+      return moved;
     }
     m_committed = true;
     return Status::ok();
@@ -164,10 +204,7 @@ Status Win32FileSystem::writeFile(const std::string& path, const std::string& by
   handle.reset();
   // The new file keeps what the old one was (a hidden list stays hidden).
   if (written && keep) written = setBasicInfo(temporary, keep | attr::Archive, 0, 0, 0);
-  if (written && !::MoveFileExW(temporary.c_str(), file->path.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    written = lastError();
-  }
+  if (written) written = moveIntoPlace(temporary, file->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!written) ::DeleteFileW(temporary.c_str());
   return written;
 }
@@ -189,31 +226,50 @@ Status Win32FileSystem::appendFile(const std::string& path, const std::string& b
   return Status::ok();
 }
 
-Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
-  if (!file) return file.code();
-  // The program's own files only: a drive is the user's, and no lock file
-  // is ever left on it.
-  if (file->drive != 0 || file->root) return ErrorCode::PermissionDenied;
-  const std::wstring lockPath = file->path + L".lock";
+Result<UniqueHandle> holdLock(const std::wstring& lockedPath) {
+  const std::wstring lockPath = lockedPath + L".lock";
+  // Refusals in a row while no lock file is there to be on its way out.
+  int refusedAbsent = 0;
   for (;;) {
     UniqueHandle handle(::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
     if (!handle.valid()) {
-      // The holder before let go and its file is on its way out: a new one
-      // can be made in a moment.
-      if (::GetLastError() == ERROR_ACCESS_DENIED) {
-        ::Sleep(5);
-        continue;
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_ACCESS_DENIED) return errorFromWin32(error);
+      // The holders before let go and their file is on its way out (delete
+      // pending: Windows refuses every new open of it with
+      // ERROR_ACCESS_DENIED until the last of them closes it): a new one
+      // can be made in a moment. A folder or a read-only file under that
+      // name, or a folder where no file can be made, refuses for good.
+      const DWORD attributes = ::GetFileAttributesW(lockPath.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        return ErrorCode::PermissionDenied;
       }
-      return lastError();
+      const DWORD why = attributes == INVALID_FILE_ATTRIBUTES ? ::GetLastError() : ERROR_SUCCESS;
+      const bool absent = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND;
+      refusedAbsent = absent ? refusedAbsent + 1 : 0;
+      if (refusedAbsent > 20) return ErrorCode::PermissionDenied;
+      ::Sleep(5);
+      continue;
     }
     OVERLAPPED whole{};
     if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return lastError();
-    return std::unique_ptr<FileLock>(new Win32FileLock(std::move(handle)));
+    return handle;
   }
+}
+
+Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& path) {
+  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  // The program's own files only: a drive is the user's, and no lock file
+  // is ever left on it.
+  if (file->drive != 0 || file->root) return ErrorCode::PermissionDenied;
+  Result<UniqueHandle> held = holdLock(file->path);
+  if (!held) return held.code();
+  return std::unique_ptr<FileLock>(new Win32FileLock(std::move(held.value())));
 }
 
 Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string& path) {

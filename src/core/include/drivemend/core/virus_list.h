@@ -76,6 +76,12 @@ std::string formatVirusList(const VirusList& list, const CodePage& codePage);
 // programFolder + "\VS\VS.exe" (plain text despite the name).
 std::string virusListPath(const Environment& env);
 
+// The list file's bytes, read under the lock its saves take: on Windows a
+// file that anyone holds open cannot be replaced, so a reader outside the
+// lock would make another program's save fail. Where the lock cannot be
+// had (no "VS" folder yet, a folder that cannot be written) the file is
+// read all the same.
+Result<std::string> readVirusListFile(FileSystem& fs, const Environment& env);
 // The list file's bytes; "" for a file that cannot be read.
 std::string readVirusListBytes(FileSystem& fs, const Environment& env);
 // Reads the list file; a file that cannot be read loads as "" does.
@@ -113,5 +119,10 @@ ListFileOutcome editVirusListFile(FileSystem& fs, const Environment& env, const 
 
 // Replaces the file's list by this one.
 ListFileOutcome writeVirusListFile(FileSystem& fs, const Environment& env, const VirusList& list);
+
+// Writes the list only when there is no list file yet; written says
+// whether it did.
+ListFileOutcome writeVirusListFileIfMissing(FileSystem& fs, const Environment& env, const VirusList& list,
+                                            bool& written);
 
 }  // namespace drivemend

@@ -36,7 +36,10 @@ class OverlayFileSystem final : public FileSystem {
   Result<std::string> readFile(const std::string& path) override;
   Status writeFile(const std::string& path, const std::string& bytes) override;
   Status appendFile(const std::string& path, const std::string& bytes) override;
-  Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override { return m_drive.lockFile(path); }
+  // The layer's files are the preview's alone, and a lock taken on the
+  // disk would leave its trace in the program folder (the folder's time):
+  // the program's files get a lock that holds nothing.
+  Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   void release() override { m_drive.release(); }
   bool driveReady(char letter) override { return m_drive.driveReady(letter); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
