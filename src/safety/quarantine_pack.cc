@@ -98,8 +98,9 @@ Result<PackWriter::Kept> PackWriter::add(FileReader& reader, const std::string& 
   readFailed = false;
   FlatObject entry;
   entry.set("path", path).set("size", expectedSize);
-  if (Status s = m_out->append(entry.line() + "\n"); !s) return s.code();
-  m_size += static_cast<std::int64_t>(entry.line().size() + 1);
+  const std::string line = entry.line() + "\n";
+  if (Status s = m_out->append(line); !s) return s.code();
+  m_size += static_cast<std::int64_t>(line.size());
   Kept kept;
   kept.offset = m_size;
   crypto_generichash_state state;
@@ -148,42 +149,45 @@ RestoreFailure restoreFromPack(FileSystem& fs, const std::string& packPath, std:
                                const std::string& hash, const std::string& path, std::string& buffer,
                                Status& status) {
   if (!sodiumReady()) return RestoreFailure::Unreadable;
-  // The pack's head tells its version and key; a second reader then goes
-  // straight to the entry.
-  std::string key;
-  bool transformed = false;
-  {
-    Result<std::unique_ptr<FileReader>> head = fs.openFile(packPath);
-    if (!head) {
-      status = head.code();
-      return RestoreFailure::Unreadable;
-    }
-    char bytes[sizeof kMagic2 - 1 + kKeyLineBytes];
-    std::size_t have = 0;
-    while (have < sizeof bytes) {
-      Result<std::size_t> got = (*head)->read(bytes + have, sizeof bytes - have);
-      if (!got || *got == 0) break;
-      have += *got;
-    }
-    const std::string text(bytes, have);
-    if (text.compare(0, sizeof kMagic2 - 1, kMagic2) == 0) {
-      const std::size_t end = text.find('\n', sizeof kMagic2 - 1);
-      const std::optional<FlatObject> line =
-          end == std::string::npos ? std::nullopt
-                                   : FlatObject::parse(std::string_view(text).substr(sizeof kMagic2 - 1, end - (sizeof kMagic2 - 1)));
-      if (!line || !unhex(line->text("key"), key) || key.size() != kKeyBytes) return RestoreFailure::Damaged;
-      transformed = true;
-    } else if (text.compare(0, sizeof kMagic1 - 1, kMagic1) != 0) {
-      return RestoreFailure::Damaged;
-    }
-  }
-  if (transformed && hash.size() != 2 * kHashBytes) return RestoreFailure::Damaged;
+  // The pack's head tells its version and key; the same reader then goes
+  // straight to the entry, which lies past the head.
   Result<std::unique_ptr<FileReader>> pack = fs.openFile(packPath);
   if (!pack) {
     status = pack.code();
     return RestoreFailure::Unreadable;
   }
-  if (Status s = (*pack)->skip(static_cast<std::uint64_t>(offset)); !s) return RestoreFailure::Damaged;
+  std::string key;
+  bool transformed = false;
+  char bytes[sizeof kMagic2 - 1 + kKeyLineBytes];
+  std::size_t have = 0;
+  while (have < sizeof bytes) {
+    Result<std::size_t> got = (*pack)->read(bytes + have, sizeof bytes - have);
+    if (!got || *got == 0) break;
+    have += *got;
+  }
+  const std::string text(bytes, have);
+  if (text.compare(0, sizeof kMagic2 - 1, kMagic2) == 0) {
+    const std::size_t end = text.find('\n', sizeof kMagic2 - 1);
+    const std::optional<FlatObject> line =
+        end == std::string::npos ? std::nullopt
+                                 : FlatObject::parse(std::string_view(text).substr(sizeof kMagic2 - 1, end - (sizeof kMagic2 - 1)));
+    if (!line || !unhex(line->text("key"), key) || key.size() != kKeyBytes) return RestoreFailure::Damaged;
+    transformed = true;
+  } else if (text.compare(0, sizeof kMagic1 - 1, kMagic1) != 0) {
+    return RestoreFailure::Damaged;
+  }
+  if (transformed && hash.size() != 2 * kHashBytes) return RestoreFailure::Damaged;
+  // A version 1 head is shorter: its first entry may begin inside what was
+  // read, and the reader starts over.
+  if (offset < static_cast<std::int64_t>(have)) {
+    pack = fs.openFile(packPath);
+    if (!pack) {
+      status = pack.code();
+      return RestoreFailure::Unreadable;
+    }
+    have = 0;
+  }
+  if (Status s = (*pack)->skip(static_cast<std::uint64_t>(offset) - have); !s) return RestoreFailure::Damaged;
   Result<std::unique_ptr<FileWriter>> file = fs.createFile(path);
   if (!file) {
     status = file.code();
