@@ -49,6 +49,16 @@ struct ScanOutcome {
   bool driveWentAway = false;
 };
 
+// What the latest press of One File came to. The status glyph (Label7)
+// shows the first two for half a second: "P" in Wingdings is a tick, "O"
+// a cross.
+enum class OneFileResult {
+  NotPressed,
+  Fixed,     // "P": the item took the attributes (and lost its shortcut)
+  NoItem,    // "O": the path field was empty
+  NotFixed,  // listed in the renamed-folders window instead
+};
+
 class frmMain : public Form {
  public:
   static constexpr int kNormalWidth = 9150;
@@ -127,6 +137,18 @@ class frmMain : public Form {
   int FolderIndex = 0;
   int ReportCountdown = 0;
   int DriveCount = 0;  // starts empty, which compares as 0
+
+  // ---- facts the views and the command line ask for ----
+  // A scan runs while its timer ticks (Scan shows "Stop").
+  bool isScanning() const { return Timer10.interval() != 0; }
+  // The counters as the window shows them, read back from the labels that
+  // keep them: changed items (Label8, which ChangedCount can run ahead of
+  // until the next change is shown), viruses deleted (Label11), renamed
+  // folders (Label14).
+  double shownChangedCount() const;
+  double shownVirusCount() const;
+  double shownRenamedCount() const;
+  OneFileResult oneFileResult() const { return m_oneFileResult; }
 
   // ---- window events ----
   void Form_Load();
@@ -262,6 +284,7 @@ class frmMain : public Form {
   PrefixIndex m_virusNames;
   std::uint64_t m_virusNamesVersion = ~std::uint64_t{0};
   Status m_reportStatus;
+  OneFileResult m_oneFileResult = OneFileResult::NotPressed;
 };
 
 }  // namespace drivemend::ui
