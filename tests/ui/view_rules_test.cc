@@ -1,0 +1,114 @@
+// What both windows' views take from ui rather than work out themselves:
+// the twips-to-pixels scale, the height of a list's rows, and how a list
+// view reaches its model.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drivemend/ui/list_access.h"
+#include "drivemend/ui/scale.h"
+
+namespace drivemend::ui {
+namespace {
+
+// Controls that meet in twips meet on screen at any resolution: each edge
+// is rounded, never the size, so no pixel gap or overlap opens between
+// neighbours whose twips do not divide evenly.
+TEST(ScaleTest, NeighboursThatMeetInTwipsMeetOnScreen) {
+  struct Case {
+    double dpi;
+    Geometry left;
+    Geometry right;
+  };
+  // Each left control's own left and width would round to one pixel less
+  // or more than its neighbour's left.
+  const Case cases[] = {
+      {96, {7, 0, 7, 7}, {14, 0, 7, 7}},
+      {96, {22, 270, 22, 4515}, {44, 270, 330, 4515}},
+      {144, {2045, 240, 1335, 4575}, {3380, 240, 1335, 4575}},
+  };
+  for (const Case& c : cases) {
+    const Scale scale(c.dpi, c.dpi);
+    const PixelEdges a = scale.edges(c.left);
+    const PixelEdges b = scale.edges(c.right);
+    EXPECT_EQ(a.right, b.left) << c.dpi << " dpi, left at " << c.right.left;
+    EXPECT_EQ(a.top, b.top) << c.dpi;
+    EXPECT_EQ(a.bottom, b.bottom) << c.dpi;
+  }
+}
+
+TEST(ScaleTest, PixelsGoBackToTheTwipsTheyCameFrom) {
+  // 15 twips a pixel at 96 dpi, 10 at 144: a window moved by the user
+  // writes back twips that give the very pixel it stands on.
+  for (double dpi : {96.0, 120.0, 144.0}) {
+    const Scale scale(dpi, dpi);
+    for (int px : {0, 1, 7, 333, 1279}) {
+      EXPECT_EQ(px, scale.x(scale.twipsX(px))) << dpi;
+      EXPECT_EQ(px, scale.y(scale.twipsY(px))) << dpi;
+    }
+  }
+  EXPECT_EQ(610, Scale(96, 96).x(9150));  // the main window's width
+  EXPECT_EQ(915, Scale(144, 144).x(9150));
+}
+
+TEST(ListRowHeightTest, SmallFontsGetTheSmallRowOthersTheirFontsHeight) {
+  const Font windowFont{"Microsoft Sans Serif", 8.25, false, Charset::Arabic};
+  const Font largeWindowFont{"Microsoft Sans Serif", 12, false, Charset::Arabic};
+  struct Case {
+    const char* what;
+    Font listFont;
+    Font window;
+    double dpi;
+    int height;
+    bool asksTheFont;
+  };
+  const Case cases[] = {
+      {"own 8.25 pt", Font{"MS Sans Serif", 8.25}, windowFont, 96, 13, false},
+      {"the window's 8.25 pt", Font{"", 14}, windowFont, 96, 13, false},
+      {"smaller still", Font{"MS Sans Serif", 6}, largeWindowFont, 96, 13, false},
+      {"8.25 pt at 144 dpi", Font{"MS Sans Serif", 8.25}, windowFont, 144, 20, false},
+      {"own 9.75 pt", Font{"MS Sans Serif", 9.75}, windowFont, 96, 17, true},
+      {"the window's 12 pt", Font{"", 8.25}, largeWindowFont, 96, 17, true},
+  };
+  for (const Case& c : cases) {
+    Label list("List2", "");
+    list.setFont(c.listFont);
+    bool asked = false;
+    const int height = listRowHeight(list, c.window, Scale(c.dpi, c.dpi), [&asked] {
+      asked = true;
+      return 16;
+    });
+    EXPECT_EQ(c.height, height) << c.what;
+    EXPECT_EQ(c.asksTheFont, asked) << c.what;
+  }
+}
+
+// A click of the user on the selected row runs the row's click again (the
+// drive panel reopens a drive that way); the keyboard and a drag select,
+// which raises nothing for the row already selected.
+TEST(ListAccessTest, PressClicksTheSelectedRowAgainSelectDoesNot) {
+  ListBox list("List2");
+  list.setItems({"a:", "e:", "f:"});
+  int clicks = 0;
+  list.onClick = [&clicks] { ++clicks; };
+  const ListAccess access = listAccess(list);
+  access.select(1);
+  access.select(1);
+  EXPECT_EQ(1, clicks);
+  access.press(1);
+  EXPECT_EQ(2, clicks);
+  EXPECT_EQ(1, access.index());
+  EXPECT_EQ(list.items(), access.items());
+
+  ASSERT_TRUE(access.top);
+  access.setTop(2);
+  EXPECT_EQ(2, list.topIndex());
+  EXPECT_EQ(2, access.top());
+  EXPECT_EQ(&list.onDblClick, access.onDblClick);
+  EXPECT_EQ(&list.onMouseUp, access.onMouseUp);
+}
+
+}  // namespace
+}  // namespace drivemend::ui
