@@ -1,14 +1,18 @@
 // What both windows' views take from ui rather than work out themselves:
-// the twips-to-pixels scale, the height of a list's rows, and how a list
-// view reaches its model.
+// the twips-to-pixels scale, where a window stands, the height of a list's
+// rows, and how a list view reaches its model.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "drivemend/ui/form2.h"
+#include "drivemend/ui/form3.h"
 #include "drivemend/ui/list_access.h"
+#include "drivemend/ui/on_screen.h"
 #include "drivemend/ui/scale.h"
+#include "test_machine.h"
 
 namespace drivemend::ui {
 namespace {
@@ -51,6 +55,40 @@ TEST(ScaleTest, PixelsGoBackToTheTwipsTheyCameFrom) {
   }
   EXPECT_EQ(610, Scale(96, 96).x(9150));  // the main window's width
   EXPECT_EQ(915, Scale(144, 144).x(9150));
+}
+
+// A move the model already says to the pixel leaves its twips alone: a
+// window placed by its model must not creep by the rounding of a round
+// trip. Any other move is written back.
+TEST(OnScreenTest, AMoveReachesTheModelOnlyWhenItsPixelChanged) {
+  const Scale scale(96, 96);
+  Form2 prompt;
+  prompt.setLeft(1000);  // 66.7 pixels, shown at 67
+  prompt.setTop(2500);
+  EXPECT_EQ((PixelPoint{67, 167}), placeOnScreen(prompt, scale));
+  followMove(prompt, scale, {67, 167});
+  EXPECT_EQ(1000, prompt.left());
+  EXPECT_EQ(2500, prompt.top());
+  followMove(prompt, scale, {68, 167});
+  EXPECT_EQ(1020, prompt.left());
+  EXPECT_EQ(2500, prompt.top());
+  followMove(prompt, scale, {68, 0});
+  EXPECT_EQ(0, prompt.top());
+}
+
+TEST(OnScreenTest, ThePromptStandsWhereItIsPutTheRenamedFoldersCentred) {
+  test::TestMachine machine;
+  Platform platform = machine.platform();
+  Form2 prompt;
+  Form3 renamed(platform);
+  const DialogLook promptLook = dialogLook(prompt);
+  EXPECT_FALSE(promptLook.closeBox);
+  EXPECT_FALSE(promptLook.centred);
+  EXPECT_FALSE(promptLook.renamedFoldersIcon);
+  const DialogLook renamedLook = dialogLook(renamed);
+  EXPECT_TRUE(renamedLook.closeBox);
+  EXPECT_TRUE(renamedLook.centred);
+  EXPECT_TRUE(renamedLook.renamedFoldersIcon);
 }
 
 TEST(ListRowHeightTest, SmallFontsGetTheSmallRowOthersTheirFontsHeight) {
