@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "drivemend/ui/artwork.h"
 #include "drivemend/ui/form2.h"
 #include "drivemend/ui/form3.h"
 #include "drivemend/ui/list_access.h"
 #include "drivemend/ui/on_screen.h"
 #include "drivemend/ui/scale.h"
 #include "test_machine.h"
+#include "window_fixture.h"
 
 namespace drivemend::ui {
 namespace {
@@ -55,6 +57,23 @@ TEST(ScaleTest, PixelsGoBackToTheTwipsTheyCameFrom) {
   }
   EXPECT_EQ(610, Scale(96, 96).x(9150));  // the main window's width
   EXPECT_EQ(915, Scale(144, 144).x(9150));
+}
+
+// Every picture the main window's models name, the skin to the drive
+// icons its start-up sets, is one that both views can draw.
+TEST(PictureKindTest, EveryPictureTheWindowNamesIsOneTheViewsDraw) {
+  test::Window w({test::DriveSpec('C', "fixed"), test::DriveSpec('D', "cdrom"), test::DriveSpec('E')});
+  frmMain& f = w.load();
+  int named = 0;
+  for (const Control* control : f.controls()) {
+    const auto* picture = dynamic_cast<const Picture*>(control);
+    if (!picture || picture->picture().empty()) continue;
+    ++named;
+    EXPECT_TRUE(pictureKind(picture->picture())) << control->name() << " shows " << picture->picture();
+  }
+  EXPECT_GE(named, 11);  // the skin, its edge, the banner, the notice, the icon, the drive icons
+  EXPECT_FALSE(pictureKind("Skin"));
+  EXPECT_FALSE(pictureKind(""));
 }
 
 // A move the model already says to the pixel leaves its twips alone: a
