@@ -1,8 +1,6 @@
 #include "drivemend/gui_qt/artwork.h"
 
 #include <array>
-#include <map>
-#include <optional>
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -263,17 +261,7 @@ QPixmap draw(ui::PictureKind kind) {
 
 }  // namespace
 
-QPixmap picture(const std::string& name) {
-  const std::optional<ui::PictureKind> kind = ui::pictureKind(name);
-  if (!kind) return {};
-  // Kept for the life of the process on purpose: pixmaps must not be freed
-  // after the application object is gone.
-  static auto* cache = new std::map<ui::PictureKind, QPixmap>;
-  if (auto it = cache->find(*kind); it != cache->end()) return it->second;
-  QPixmap drawn = draw(*kind);
-  cache->emplace(*kind, drawn);
-  return drawn;
-}
+QPixmap picture(const std::string& name) { return ui::keptPicture(name, draw); }
 
 QIcon windowIcon() {
   QIcon icon;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -329,17 +328,7 @@ Bitmap draw(ui::PictureKind kind) {
 
 }  // namespace
 
-Bitmap picture(const std::string& name) {
-  const std::optional<ui::PictureKind> kind = ui::pictureKind(name);
-  if (!kind) return {};
-  // Kept for the life of the process: every window of the program shows
-  // the same few.
-  static auto* cache = new std::map<ui::PictureKind, Bitmap>;
-  if (auto it = cache->find(*kind); it != cache->end()) return it->second;
-  const Bitmap drawn = draw(*kind);
-  cache->emplace(*kind, drawn);
-  return drawn;
-}
+Bitmap picture(const std::string& name) { return ui::keptPicture(name, draw); }
 
 void drawPicture(HDC dc, const Bitmap& bitmap, const RECT& area, bool stretch) {
   if (!bitmap) return;

@@ -76,6 +76,24 @@ TEST(PictureKindTest, EveryPictureTheWindowNamesIsOneTheViewsDraw) {
   EXPECT_FALSE(pictureKind(""));
 }
 
+int g_drawn = 0;
+int drawAndCount(PictureKind kind) {
+  ++g_drawn;
+  return static_cast<int>(kind) + 1;
+}
+
+TEST(PictureKindTest, EachPictureIsDrawnOnceAndKept) {
+  const int skin = static_cast<int>(PictureKind::Skin) + 1;
+  const int banner = static_cast<int>(PictureKind::Banner) + 1;
+  EXPECT_EQ(skin, keptPicture("skin", drawAndCount));
+  EXPECT_EQ(skin, keptPicture("skin", drawAndCount));
+  EXPECT_EQ(1, g_drawn);
+  EXPECT_EQ(0, keptPicture("no such picture", drawAndCount));
+  EXPECT_EQ(1, g_drawn);
+  EXPECT_EQ(banner, keptPicture("banner", drawAndCount));
+  EXPECT_EQ(2, g_drawn);
+}
+
 // A move the model already says to the pixel leaves its twips alone: a
 // window placed by its model must not creep by the rounding of a round
 // trip. Any other move is written back.

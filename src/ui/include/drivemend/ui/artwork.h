@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +19,21 @@ enum class PictureKind { Skin, SkinRight, Banner, PleaseWait, DriveHdd, DriveCd,
 // The picture a model names ("skin", "drive-cd", ...); none for an
 // unknown word or the empty one.
 std::optional<PictureKind> pictureKind(std::string_view name);
+
+// The picture a model names, drawn by draw on first use and kept for the
+// life of the process: every window of the program shows the same few,
+// and a toolkit's images must not be freed after the toolkit has gone
+// (Qt's pixmaps after the application object). None for an unknown word.
+template <typename Image>
+Image keptPicture(std::string_view name, Image (*draw)(PictureKind)) {
+  const std::optional<PictureKind> kind = pictureKind(name);
+  if (!kind) return Image{};
+  static auto* kept = new std::map<PictureKind, Image>;
+  if (auto it = kept->find(*kind); it != kept->end()) return it->second;
+  Image drawn = draw(*kind);
+  kept->emplace(*kind, drawn);
+  return drawn;
+}
 
 namespace art {
 
