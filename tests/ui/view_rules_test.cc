@@ -62,7 +62,7 @@ TEST(ScaleTest, PixelsGoBackToTheTwipsTheyCameFrom) {
 // Every picture the main window's models name, the skin to the drive
 // icons its start-up sets, is one that both views can draw.
 TEST(PictureKindTest, EveryPictureTheWindowNamesIsOneTheViewsDraw) {
-  test::Window w({test::DriveSpec('C', "fixed"), test::DriveSpec('D', "cdrom"), test::DriveSpec('E')});
+  test::Window w({test::DriveSpec('E'), test::DriveSpec('F', "fixed"), test::DriveSpec('G', "cdrom")});
   frmMain& f = w.load();
   int named = 0;
   for (const Control* control : f.controls()) {
