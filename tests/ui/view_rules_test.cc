@@ -13,6 +13,7 @@
 #include "drivemend/ui/list_access.h"
 #include "drivemend/ui/on_screen.h"
 #include "drivemend/ui/scale.h"
+#include "drivemend/ui/view_text.h"
 #include "test_machine.h"
 #include "window_fixture.h"
 
@@ -92,6 +93,40 @@ TEST(PictureKindTest, EachPictureIsDrawnOnceAndKept) {
   EXPECT_EQ(1, g_drawn);
   EXPECT_EQ(banner, keptPicture("banner", drawAndCount));
   EXPECT_EQ(2, g_drawn);
+}
+
+// The status glyph is the one control in the symbol font, and One File
+// writes only letters the views can draw without it.
+TEST(ViewTextTest, TheStatusGlyphIsInTheSymbolFontWhoseLettersTheViewsDraw) {
+  test::Window w;
+  w.machine.file('E', "x.lnk", "L", attr::Hidden);
+  frmMain& f = w.load();
+  for (const Control* control : f.controls())
+    EXPECT_EQ(control == &f.Label7, writesInSymbolFont(*control)) << control->name();
+  EXPECT_EQ(SymbolGlyph::Check, symbolGlyph('P'));
+  EXPECT_EQ(SymbolGlyph::Cross, symbolGlyph('O'));
+  EXPECT_EQ(SymbolGlyph::None, symbolGlyph('p'));
+  for (const std::string typed : {"", "E:\\x.lnk"}) {
+    f.Text1.setText(typed);
+    f.Command2.click();
+    ASSERT_EQ(1u, f.Label7.caption().size()) << typed;
+    EXPECT_NE(SymbolGlyph::None, symbolGlyph(f.Label7.caption()[0])) << typed;
+  }
+}
+
+TEST(ViewTextTest, AButtonShowsEveryAmpersandOfItsCaption) {
+  struct Case {
+    std::string caption;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Scan", "Scan"},
+      {"Fish & Chips", "Fish && Chips"},
+      {"&&", "&&&&"},
+      {"&", "&&"},
+      {"\xD8\xB3&\xD9\x84", "\xD8\xB3&&\xD9\x84"},  // between two Arabic letters
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shown, literalCaption(c.caption)) << c.caption;
 }
 
 // A move the model already says to the pixel leaves its twips alone: a
