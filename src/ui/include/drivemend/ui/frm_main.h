@@ -75,7 +75,7 @@ class frmMain : public Form {
   Picture Image8;  // small icon in the title strip
   Label Label1;    // title, drag handle
   Label Label17;   // "-": minimises the window
-  Label Label2;    // "X": saves the virus list and ends the program
+  Label Label2;    // "X": ends the program, saving the virus list unless Check7 is ticked
   Label Label15;   // blank, in the body's colour, behind the option boxes
   CheckBox Check2;  // System
   CheckBox Check3;  // Hidden
