@@ -11,15 +11,14 @@
 
 #include <QApplication>
 
-#include "drivemend/core/access_code.h"
 #include "drivemend/demo/demo_drive.h"
 #include "drivemend/gui_qt/artwork.h"
 #include "drivemend/gui_qt/main_window.h"
 #include "drivemend/gui_qt/qt_host.h"
 #include "drivemend/gui_qt/safety_menu.h"
 #include "drivemend/platform/host_platform.h"
-#include "drivemend/safety/journaled_session.h"
 #include "drivemend/ui/frm_main.h"
+#include "journaled_window.h"
 
 namespace {
 
@@ -159,15 +158,10 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(drivemend::gui_qt::windowIcon());
 
   drivemend::gui_qt::QtHost host;
-  const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
-  // Every run the window starts is journaled and its deletions kept, so
-  // that the window's menu can undo it; the window itself is none the wiser.
-  drivemend::safety::JournaledSession journaled(services, [](const std::string& problem, drivemend::ErrorCode code) {
+  drivemend::app::JournaledWindow journaled(services, host, [](const std::string& problem, drivemend::ErrorCode code) {
     std::cerr << "drivemend: " << problem << " (error " << drivemend::errorNumber(code) << ")\n";
   });
-  drivemend::ui::frmMain form(journaled.platform(), host,
-                              [accessCode](const std::string& typed) { return accessCode.matches(typed); });
-  form.onRunStart = journaled.runStarts();
+  drivemend::ui::frmMain& form = journaled.form();
   form.Form_Load();
   if (host.ended()) return 0;
 

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "drivemend/core/access_code.h"
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/gui_win32/safety_menu.h"
 #include "drivemend/gui_win32/text.h"
 #include "drivemend/gui_win32/win32_host.h"
 #include "drivemend/platform/host_platform.h"
-#include "drivemend/safety/journaled_session.h"
 #include "drivemend/ui/frm_main.h"
+#include "journaled_window.h"
 
 namespace {
 
@@ -92,14 +91,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   drivemend::Platform services = made.platform->platform();
 
   drivemend::gui_win32::Win32Host host;
-  const drivemend::AccessCode accessCode = drivemend::AccessCode::load(services.fs, services.env);
-  // Every run the window starts is journaled and its deletions kept, so
-  // that the window's menu can undo it. A journal that cannot be written
-  // stops nothing; there is no console to say so on.
-  drivemend::safety::JournaledSession journaled(services, nullptr);
-  drivemend::ui::frmMain form(journaled.platform(), host,
-                              [accessCode](const std::string& typed) { return accessCode.matches(typed); });
-  form.onRunStart = journaled.runStarts();
+  // A journal that cannot be written stops nothing; there is no console to
+  // say so on.
+  drivemend::app::JournaledWindow journaled(services, host, nullptr);
+  drivemend::ui::frmMain& form = journaled.form();
   form.Form_Load();
   if (host.ended()) return 0;
 

@@ -50,7 +50,7 @@ int runFix(Context& context) {
 
   // As after a scan: what the deleted shortcut ran, after the outcome.
   const std::string shortcuts = shortcutLines(recorded ? recorded->shortcuts() : unrecorded->shortcuts());
-  if (f.Label7.caption() == "P") {
+  if (f.oneFileResult() == ui::OneFileResult::Fixed) {
     std::fputs(("fixed\n" + shortcuts).c_str(), stdout);
     return exit_code::Ok;
   }

@@ -6,7 +6,6 @@
 #include "commands.h"
 #include "console.h"
 #include "drive_argument.h"
-#include "drivemend/core/number_text.h"
 #include "output.h"
 #include "safety_net.h"
 #include "shortcut_report.h"
@@ -119,11 +118,11 @@ int runScan(Context& context) {
   if (recorded) recorded->finish();
 
   ScanSummary summary;
-  summary.changed = readNumber(f.Label8.caption());
-  summary.viruses = readNumber(f.Label11.caption()) +
+  summary.changed = f.shownChangedCount();
+  summary.viruses = f.shownVirusCount() +
                     static_cast<double>(std::count_if(payloads.begin(), payloads.end(),
                                                       [](const safety::Payload& p) { return p.removed; }));
-  summary.renamed = readNumber(f.Label14.caption());
+  summary.renamed = f.shownRenamedCount();
   // Rows are only ever folders that moved: a scan that stopped short still
   // says where they went.
   summary.renamedFolders = renamedRows(session);

@@ -66,7 +66,7 @@ void WindowSession::scan(const std::function<void(int visited, int folders)>& pr
   // what the window costs beyond the scan is what differs.
   auto due = std::chrono::steady_clock::now();
 #endif
-  while (f.Timer10.interval() != 0 && !m_host.ended()) {
+  while (f.isScanning() && !m_host.ended()) {
     clock.advance(kTickMs);
     if (progress) progress(f.FolderIndex, f.List1.listCount());
 #ifdef DRIVEMEND_TICKS_IN_REAL_TIME

@@ -1,7 +1,6 @@
 #include "drivemend/gui_qt/artwork.h"
 
-#include <functional>
-#include <map>
+#include <array>
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -10,16 +9,31 @@
 #include <QRadialGradient>
 
 #include "drivemend/gui_qt/look.h"
+#include "drivemend/ui/artwork.h"
 
 namespace drivemend::gui_qt {
 
 namespace {
 
-const QColor kFrame(0x1E, 0x3A, 0x40);
-const QColor kBody(0x8E, 0xB5, 0xBB);
-const QColor kTab(0x5C, 0x96, 0xA7);
-const QColor kListBack(0xE1, 0xFF, 0xA4);
-constexpr int kStripHeight = 23;
+namespace art = ui::art;
+
+QColor colorOf(art::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+const QColor kFrame = colorOf(art::kFrame);
+const QColor kBody = colorOf(art::kBody);
+const QColor kTab = colorOf(art::kTab);
+const QColor kListBack = colorOf(art::kListBack);
+constexpr int kStripHeight = art::kStripHeight;
+
+// The outline through the grid's points, closed.
+template <std::size_t N>
+QPainterPath pathThrough(const std::array<art::GridPoint, N>& points) {
+  QPainterPath path;
+  path.moveTo(points[0].x, points[0].y);
+  for (std::size_t i = 1; i < N; ++i) path.lineTo(points[i].x, points[i].y);
+  path.closeSubpath();
+  return path;
+}
 
 QPixmap canvas(int width, int height, const QColor& fill) {
   QPixmap pixmap(width, height);
@@ -39,8 +53,8 @@ void sunkenFrame(QPainter& p, const QRect& r) {
 // The title strip shades from the light blue at the top edge into the deep
 // blue, so that the cyan title stands out wherever the window is cut.
 QPixmap skin() {
-  const int w = 807;
-  const int h = 483;
+  const int w = art::kSkin.width;
+  const int h = art::kSkin.height;
   QPixmap pixmap = canvas(w, h, kBody);
   QPainter p(&pixmap);
   QLinearGradient strip(0, 0, 0, kStripHeight);
@@ -73,21 +87,20 @@ QPixmap skin() {
   p.drawLine(1, kStripHeight + 1, 1, h - 2);
 
   // The status strip along the bottom.
-  const QRect status(6, 456, w - 13, 22);
+  const QRect status(art::kStatusStrip.left, art::kStatusStrip.top, art::kStatusStrip.width(),
+                     art::kStatusStrip.height());
   p.fillRect(status, QColor(0xA8, 0xC8, 0xCD));
   sunkenFrame(p, status);
   return pixmap;
 }
 
 QPixmap skinRight() {
-  // The right edge is the skin's own last columns: strip, frame and status
-  // strip end exactly where the full skin ends.
-  return picture("skin").copy(807 - 8, 0, 8, 483);
+  return picture("skin").copy(art::kSkin.width - art::kSkinRightWidth, 0, art::kSkinRightWidth, art::kSkin.height);
 }
 
 QPixmap banner() {
-  const int w = 586;
-  const int h = 26;
+  const int w = art::kBanner.width;
+  const int h = art::kBanner.height;
   QPixmap pixmap = canvas(w, h, kBody);
   QPainter p(&pixmap);
   QLinearGradient band(0, 0, w, 0);
@@ -112,8 +125,8 @@ QPixmap banner() {
 }
 
 QPixmap pleaseWait() {
-  const int w = 157;
-  const int h = 42;
+  const int w = art::kPleaseWait.width;
+  const int h = art::kPleaseWait.height;
   QPixmap pixmap = canvas(w, h, QColor(0, 0, 0xB4));
   QPainter p(&pixmap);
   QLinearGradient blue(0, 0, 0, h);
@@ -123,8 +136,9 @@ QPixmap pleaseWait() {
   p.setPen(QPen(Qt::white, 1));
   p.drawRect(2, 2, w - 5, h - 5);
 
-  // "Please wait" in Sorani, white on blue.
-  const QString text = QString::fromUtf8("تكايه چاوهڕێ بكه");
+  // White on blue.
+  const QString text =
+      QString::fromUtf8(art::kPleaseWaitText.data(), static_cast<qsizetype>(art::kPleaseWaitText.size()));
   QFont font = fontFor(ui::Font{"Noto Naskh Arabic", 14, true, ui::Charset::Arabic}, {});
   font.setPixelSize(20);
   while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(text) > w - 16)
@@ -136,9 +150,11 @@ QPixmap pleaseWait() {
   return pixmap;
 }
 
-// Drive icons, 22 x 13 on the drive list's own green.
+// Drive icons, on the drive list's own green.
+QPixmap driveIcon() { return canvas(art::kDriveIcon.width, art::kDriveIcon.height, kListBack); }
+
 QPixmap driveHdd() {
-  QPixmap pixmap = canvas(22, 13, kListBack);
+  QPixmap pixmap = driveIcon();
   QPainter p(&pixmap);
   QLinearGradient metal(0, 3, 0, 11);
   metal.setColorAt(0, QColor(0xE4, 0xE4, 0xE4));
@@ -153,7 +169,7 @@ QPixmap driveHdd() {
 }
 
 QPixmap driveCd() {
-  QPixmap pixmap = canvas(22, 13, kListBack);
+  QPixmap pixmap = driveIcon();
   QPainter p(&pixmap);
   QLinearGradient metal(0, 6, 0, 12);
   metal.setColorAt(0, QColor(0xE4, 0xE4, 0xE4));
@@ -177,7 +193,7 @@ QPixmap driveCd() {
 }
 
 QPixmap driveRemovable() {
-  QPixmap pixmap = canvas(22, 13, kListBack);
+  QPixmap pixmap = driveIcon();
   QPainter p(&pixmap);
   QLinearGradient metal(0, 5, 0, 10);
   metal.setColorAt(0, QColor(0xF0, 0xF0, 0xF0));
@@ -192,38 +208,24 @@ QPixmap driveRemovable() {
   return pixmap;
 }
 
-// The yellow folder with a magnifying glass, drawn on a 32-unit grid.
+// The yellow folder with a magnifying glass (the program) or an arrow
+// (folders that moved).
 QPixmap folderIcon(int size, bool withGlass) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
-  p.scale(size / 32.0, size / 32.0);
+  const double unit = size / static_cast<double>(art::kFolderGrid);
+  p.scale(unit, unit);
   const QColor outline(0x80, 0x60, 0x00);
   p.setPen(QPen(outline, 1.2));
   p.setBrush(QColor(0xE8, 0xB8, 0x20));
-  QPainterPath back;
-  back.moveTo(2, 8);
-  back.lineTo(11, 8);
-  back.lineTo(13, 5);
-  back.lineTo(22, 5);
-  back.lineTo(22, 8);
-  back.lineTo(28, 8);
-  back.lineTo(28, 26);
-  back.lineTo(2, 26);
-  back.closeSubpath();
-  p.drawPath(back);
+  p.drawPath(pathThrough(art::kFolderBack));
   QLinearGradient front(0, 11, 0, 27);
   front.setColorAt(0, QColor(0xFF, 0xF0, 0x60));
   front.setColorAt(1, QColor(0xF0, 0xC8, 0x10));
   p.setBrush(front);
-  QPainterPath flap;
-  flap.moveTo(1, 12);
-  flap.lineTo(29, 12);
-  flap.lineTo(27, 27);
-  flap.lineTo(3, 27);
-  flap.closeSubpath();
-  p.drawPath(flap);
+  p.drawPath(pathThrough(art::kFolderFlap));
   if (withGlass) {
     p.setPen(QPen(QColor(0x20, 0x20, 0x20), 3.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(24, 24), QPointF(30, 30));
@@ -243,29 +245,23 @@ QPixmap folderIcon(int size, bool withGlass) {
   return pixmap;
 }
 
+QPixmap draw(ui::PictureKind kind) {
+  switch (kind) {
+    case ui::PictureKind::Skin: return skin();
+    case ui::PictureKind::SkinRight: return skinRight();
+    case ui::PictureKind::Banner: return banner();
+    case ui::PictureKind::PleaseWait: return pleaseWait();
+    case ui::PictureKind::DriveHdd: return driveHdd();
+    case ui::PictureKind::DriveCd: return driveCd();
+    case ui::PictureKind::DriveRemovable: return driveRemovable();
+    case ui::PictureKind::Icon: return folderIcon(32, true);
+  }
+  return {};
+}
+
 }  // namespace
 
-QPixmap picture(const std::string& name) {
-  static const std::map<std::string, std::function<QPixmap()>> painters{
-      {"skin", skin},
-      {"skin-right", skinRight},
-      {"banner", banner},
-      {"please-wait", pleaseWait},
-      {"drive-hdd", driveHdd},
-      {"drive-cd", driveCd},
-      {"drive-removable", driveRemovable},
-      {"icon", [] { return folderIcon(32, true); }},
-  };
-  // Kept for the life of the process on purpose: pixmaps must not be freed
-  // after the application object is gone.
-  static auto* cache = new std::map<std::string, QPixmap>;
-  if (auto it = cache->find(name); it != cache->end()) return it->second;
-  auto painter = painters.find(name);
-  if (painter == painters.end()) return {};
-  QPixmap drawn = painter->second();
-  cache->emplace(name, drawn);
-  return drawn;
-}
+QPixmap picture(const std::string& name) { return ui::keptPicture(name, draw); }
 
 QIcon windowIcon() {
   QIcon icon;

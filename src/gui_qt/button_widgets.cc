@@ -3,14 +3,11 @@
 #include <QMouseEvent>
 
 #include "drivemend/gui_qt/look.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::gui_qt {
 
-QString literalCaption(const std::string& caption) {
-  QString text = qt(caption);
-  text.replace(QLatin1Char('&'), QLatin1String("&&"));
-  return text;
-}
+QString literalCaption(const std::string& caption) { return qt(ui::literalCaption(caption)); }
 
 ButtonWidget::ButtonWidget(ui::CommandButton& button, const ViewContext& context, QWidget* parent)
     : QPushButton(parent), m_button(button), m_binding(button, *this, context, [this](ui::Change what) { apply(what); }) {

@@ -3,21 +3,15 @@
 #include <QCloseEvent>
 
 #include "drivemend/gui_qt/artwork.h"
-#include "drivemend/ui/form2.h"
-#include "drivemend/ui/form3.h"
+#include "drivemend/ui/on_screen.h"
 
 namespace drivemend::gui_qt {
 
 FormDialog::FormDialog(ui::Form& form, QWidget* owner, const Scale& scale) : QDialog(owner), m_form(form) {
-  // The access prompt has no control box and stands where the main window
-  // puts it; the renamed-folders window has its close box and its own
-  // icon, and opens centred over its owner.
-  if (dynamic_cast<ui::Form2*>(&form)) {
-    m_closeBox = false;
-    m_centred = false;
-  } else if (dynamic_cast<ui::Form3*>(&form)) {
-    setWindowIcon(renamedFoldersIcon());
-  }
+  const ui::DialogLook look = ui::dialogLook(form);
+  m_closeBox = look.closeBox;
+  m_centred = look.centred;
+  if (look.renamedFoldersIcon) setWindowIcon(renamedFoldersIcon());
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (m_closeBox) flags |= Qt::WindowCloseButtonHint;
   setWindowFlags(flags);
@@ -43,8 +37,8 @@ void FormDialog::apply(ui::Change what) {
 }
 
 void FormDialog::placeFromModel() {
-  const Scale& s = m_view->context().scale;
-  move(s.x(m_form.left()), s.y(m_form.top()));
+  const ui::PixelPoint at = ui::placeOnScreen(m_form, m_view->context().scale);
+  move(at.x, at.y);
 }
 
 void FormDialog::run() {

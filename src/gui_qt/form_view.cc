@@ -44,9 +44,9 @@ QWidget* FormView::create(ui::Control& control, QWidget* parent) {
   if (auto* check = dynamic_cast<ui::CheckBox*>(&control)) return new CheckBoxWidget(*check, c, parent);
   if (auto* button = dynamic_cast<ui::CommandButton*>(&control)) return new ButtonWidget(*button, c, parent);
   if (auto* picture = dynamic_cast<ui::Picture*>(&control)) return new PictureWidget(*picture, c, parent);
-  if (auto* list = dynamic_cast<ui::ListBox*>(&control)) return new ListWidget(*list, listAccess(*list), c, parent);
+  if (auto* list = dynamic_cast<ui::ListBox*>(&control)) return new ListWidget(*list, ui::listAccess(*list), c, parent);
   if (auto* files = dynamic_cast<ui::FileListBox*>(&control))
-    return new ListWidget(*files, listAccess(*files), c, parent);
+    return new ListWidget(*files, ui::listAccess(*files), c, parent);
   if (auto* drives = dynamic_cast<ui::DriveListBox*>(&control)) return new DriveListWidget(*drives, c, parent);
   if (auto* timer = dynamic_cast<ui::Timer*>(&control)) m_timers.push_back(new TimerDriver(*timer, &m_surface));
   return nullptr;

@@ -8,12 +8,11 @@
 #include <QWindow>
 
 #include "drivemend/gui_qt/look.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::gui_qt {
 
 namespace {
-
-constexpr const char* kSymbolFont = "Wingdings 2";
 
 Qt::Alignment alignmentOf(ui::Align align) {
   switch (align) {
@@ -40,7 +39,7 @@ LabelWidget::LabelWidget(ui::Label& label, const ViewContext& context, QWidget* 
 QString LabelWidget::caption() const { return qt(m_label.caption()); }
 
 bool LabelWidget::drawsGlyphs() const {
-  return m_label.font().family == kSymbolFont && !fontInstalled(kSymbolFont);
+  return ui::writesInSymbolFont(m_label) && !fontInstalled(qt(std::string(ui::kSymbolFont)));
 }
 
 void LabelWidget::paintEvent(QPaintEvent*) {
@@ -104,8 +103,8 @@ void LabelWidget::paintCaption(QPainter& p, const QRect& box) const {
   p.restore();
 }
 
-// In the symbol font "P" is a check mark and "O" a cross; without the font
-// we draw those two shapes ourselves, one square cell per character.
+// The symbol font's check mark and cross, drawn without the font: one
+// square cell per character.
 void LabelWidget::paintGlyphs(QPainter& p, const QRect& area, const QColor& color) const {
   const QString text = caption();
   if (text.isEmpty()) return;
@@ -117,13 +116,14 @@ void LabelWidget::paintGlyphs(QPainter& p, const QRect& area, const QColor& colo
   p.setPen(QPen(color, std::max<qreal>(2.0, cell / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   for (const QChar c : text) {
     const QRectF box(x + cell * 0.18, y + cell * 0.18, cell * 0.64, cell * 0.64);
-    if (c == QLatin1Char('P')) {
+    const ui::SymbolGlyph glyph = ui::symbolGlyph(c.unicode());
+    if (glyph == ui::SymbolGlyph::Check) {
       QPainterPath check;
       check.moveTo(box.left(), box.top() + box.height() * 0.55);
       check.lineTo(box.left() + box.width() * 0.38, box.bottom());
       check.lineTo(box.right(), box.top());
       p.drawPath(check);
-    } else if (c == QLatin1Char('O')) {
+    } else if (glyph == ui::SymbolGlyph::Cross) {
       p.drawLine(box.topLeft(), box.bottomRight());
       p.drawLine(box.topRight(), box.bottomLeft());
     }

@@ -11,39 +11,7 @@
 
 namespace drivemend::gui_qt {
 
-namespace {
-
-// A row of 195 twips: the height of a list row in the window's 8 pt fonts.
-constexpr int kSmallRow = 195;
-
-}  // namespace
-
-ListAccess listAccess(ui::ListBox& list) {
-  ListAccess a;
-  a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
-  a.index = [&list] { return list.listIndex(); };
-  a.select = [&list](int row) { (void)list.setListIndex(row); };
-  a.press = [&list](int row) { (void)list.userClick(row); };
-  a.top = [&list] { return list.topIndex(); };
-  a.setTop = [&list](int row) { (void)list.setTopIndex(row); };
-  a.onDblClick = &list.onDblClick;
-  a.onMouseDown = &list.onMouseDown;
-  a.onMouseMove = &list.onMouseMove;
-  a.onMouseUp = &list.onMouseUp;
-  return a;
-}
-
-ListAccess listAccess(ui::FileListBox& list) {
-  ListAccess a;
-  a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
-  a.index = [&list] { return list.listIndex(); };
-  a.select = [&list](int row) { (void)list.setListIndex(row); };
-  a.press = [&list](int row) { (void)list.userClick(row); };
-  a.onDblClick = &list.onDblClick;
-  return a;
-}
-
-ListWidget::ListWidget(ui::Control& control, ListAccess access, const ViewContext& context, QWidget* parent)
+ListWidget::ListWidget(ui::Control& control, ui::ListAccess access, const ViewContext& context, QWidget* parent)
     : QListWidget(parent),
       m_access(std::move(access)),
       m_binding(control, *this, context, [this](ui::Change what) { apply(what); }) {
@@ -222,8 +190,8 @@ void ListWidget::applyStyle() {
       pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
   }
   setPalette(pal);
-  const double points = c.font().family.empty() ? m_binding.context().windowFont.points : c.font().points;
-  m_rowHeight = points <= 8.25 ? m_binding.context().scale.y(kSmallRow) : QFontMetrics(font()).height() + 1;
+  const ViewContext& context = m_binding.context();
+  m_rowHeight = ui::listRowHeight(c, context.windowFont, context.scale, [this] { return QFontMetrics(font()).height(); });
   static_cast<RowDelegate*>(itemDelegate())->setRowHeight(m_rowHeight);
   scheduleDelayedItemsLayout();
 }

@@ -9,6 +9,7 @@
 #include "drivemend/gui_qt/artwork.h"
 #include "drivemend/gui_qt/label_widget.h"
 #include "drivemend/gui_qt/picture_widget.h"
+#include "drivemend/ui/on_screen.h"
 
 namespace drivemend::gui_qt {
 
@@ -59,8 +60,8 @@ void MainWindow::apply(ui::Change what) {
 }
 
 void MainWindow::placeFromModel() {
-  const Scale& s = m_view->context().scale;
-  const QPoint at(s.x(m_form.left()), s.y(m_form.top()));
+  const ui::PixelPoint model = ui::placeOnScreen(m_form, m_view->context().scale);
+  const QPoint at(model.x, model.y);
   if (pos() != at) move(at);
 }
 
@@ -109,11 +110,8 @@ void MainWindow::moveEvent(QMoveEvent* event) {
   if (!m_placed || m_applying) return;
   // The user (or the desktop) moved the window: the model learns where it
   // is, unless it already says so to the pixel.
-  const Scale& s = m_view->context().scale;
-  const QPoint at = pos();
   ++m_applying;
-  if (s.x(m_form.left()) != at.x()) m_form.setLeft(s.twipsX(at.x()));
-  if (s.y(m_form.top()) != at.y()) m_form.setTop(s.twipsY(at.y()));
+  ui::followMove(m_form, m_view->context().scale, {pos().x(), pos().y()});
   --m_applying;
 }
 

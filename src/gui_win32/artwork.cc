@@ -1,23 +1,39 @@
 #include "drivemend/gui_win32/artwork.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "drivemend/gui_win32/look.h"
+#include "drivemend/gui_win32/text.h"
+#include "drivemend/ui/artwork.h"
 
 namespace drivemend::gui_win32 {
 
 namespace {
 
-constexpr COLORREF kFrame = RGB(0x1E, 0x3A, 0x40);
-constexpr COLORREF kBody = RGB(0x8E, 0xB5, 0xBB);
-constexpr COLORREF kTab = RGB(0x5C, 0x96, 0xA7);
-constexpr COLORREF kListBack = RGB(0xE1, 0xFF, 0xA4);
+namespace art = ui::art;
+
+constexpr COLORREF colorOf(art::Rgb c) { return RGB(c.r, c.g, c.b); }
+
+constexpr COLORREF kFrame = colorOf(art::kFrame);
+constexpr COLORREF kBody = colorOf(art::kBody);
+constexpr COLORREF kTab = colorOf(art::kTab);
+constexpr COLORREF kListBack = colorOf(art::kListBack);
 // Stands for "nothing here" while an icon is drawn: no picture uses it.
 constexpr COLORREF kClear = RGB(0xFF, 0x00, 0xFF);
-constexpr int kStripHeight = 23;
+constexpr int kStripHeight = art::kStripHeight;
+
+// The grid's points as GDI takes them.
+template <std::size_t N>
+std::array<POINT, N> gdiPoints(const std::array<art::GridPoint, N>& grid) {
+  std::array<POINT, N> points{};
+  for (std::size_t i = 0; i < N; ++i) points[i] = {grid[i].x, grid[i].y};
+  return points;
+}
 
 // A drawing surface over a 32-bit top-down bitmap. GDI leaves the alpha
 // bytes alone, so the bitmap is made opaque (or clear where the key colour
@@ -135,8 +151,8 @@ void sunkenFrame(Canvas& c, const RECT& r) {
 // The title strip shades from the light blue at the top edge into the deep
 // blue, so that the cyan title stands out wherever the window is cut.
 Bitmap skin() {
-  const int w = 807;
-  const int h = 483;
+  const int w = art::kSkin.width;
+  const int h = art::kSkin.height;
   Canvas c(w, h, kBody);
   const int middle = kStripHeight * 45 / 100;
   c.gradient({0, 0, w, middle}, RGB(0x93, 0x93, 0xFF), RGB(0x37, 0x37, 0xFF), true);
@@ -150,28 +166,27 @@ Bitmap skin() {
   c.line(1, kStripHeight + 1, w - 2, kStripHeight + 1, RGB(0xC4, 0xDC, 0xE0));
   c.line(1, kStripHeight + 1, 1, h - 2, RGB(0xC4, 0xDC, 0xE0));
   // The status strip along the bottom.
-  const RECT status{6, 456, w - 7, 478};
+  const RECT status{art::kStatusStrip.left, art::kStatusStrip.top, art::kStatusStrip.right, art::kStatusStrip.bottom};
   c.fill(status, RGB(0xA8, 0xC8, 0xCD));
   sunkenFrame(c, status);
   return c.finish(false);
 }
 
-// The right edge is the skin's own last columns: strip, frame and status
-// strip end exactly where the full skin ends.
 Bitmap skinRight() {
   const Bitmap whole = picture("skin");
-  Canvas c(8, whole.height, kBody);
+  const int w = art::kSkinRightWidth;
+  Canvas c(w, whole.height, kBody);
   HDC source = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(source, whole.handle);
-  BitBlt(c.dc(), 0, 0, 8, whole.height, source, whole.width - 8, 0, SRCCOPY);
+  BitBlt(c.dc(), 0, 0, w, whole.height, source, whole.width - w, 0, SRCCOPY);
   SelectObject(source, old);
   DeleteDC(source);
   return c.finish(false);
 }
 
 Bitmap banner() {
-  const int w = 586;
-  const int h = 26;
+  const int w = art::kBanner.width;
+  const int h = art::kBanner.height;
   Canvas c(w, h, kBody);
   const COLORREF dark = RGB(0x30, 0x74, 0x61);
   const COLORREF light = RGB(0xCF, 0xE3, 0xE6);
@@ -200,14 +215,14 @@ std::wstring noticeFace() {
 }
 
 Bitmap pleaseWait() {
-  const int w = 157;
-  const int h = 42;
+  const int w = art::kPleaseWait.width;
+  const int h = art::kPleaseWait.height;
   Canvas c(w, h, RGB(0, 0, 0xB4));
   c.gradient({0, 0, w, h}, RGB(0x3C, 0x50, 0xFF), RGB(0x00, 0x00, 0xA0), true);
   c.frame(2, 2, w - 3, h - 3, RGB(0xFF, 0xFF, 0xFF));
 
-  // "Please wait" in Sorani, white on blue, as large as fits.
-  const std::wstring text = L"\u062A\u0643\u0627\u064A\u0647 \u0686\u0627\u0648\u0647\u0695\u06CE \u0628\u0643\u0647";
+  // White on blue, as large as fits.
+  const std::wstring text = wide(std::string(art::kPleaseWaitText));
   SetBkMode(c.dc(), TRANSPARENT);
   SetTextColor(c.dc(), RGB(0xFF, 0xFF, 0xFF));
   const std::wstring face = noticeFace();
@@ -231,9 +246,9 @@ Bitmap pleaseWait() {
   return c.finish(false);
 }
 
-// Drive icons, 22 x 13 on the drive list's own green.
+// Drive icons, on the drive list's own green.
 Bitmap driveHdd() {
-  Canvas c(22, 13, kListBack);
+  Canvas c(art::kDriveIcon.width, art::kDriveIcon.height, kListBack);
   c.gradient({2, 3, 20, 11}, RGB(0xE4, 0xE4, 0xE4), RGB(0x90, 0x90, 0x90), true);
   c.frame(1, 2, 20, 11, RGB(0x40, 0x40, 0x40));
   c.line(3, 8, 14, 8, RGB(0x60, 0x60, 0x60));
@@ -242,7 +257,7 @@ Bitmap driveHdd() {
 }
 
 Bitmap driveCd() {
-  Canvas c(22, 13, kListBack);
+  Canvas c(art::kDriveIcon.width, art::kDriveIcon.height, kListBack);
   c.gradient({2, 7, 20, 12}, RGB(0xE4, 0xE4, 0xE4), RGB(0x90, 0x90, 0x90), true);
   c.frame(1, 6, 20, 12, RGB(0x40, 0x40, 0x40));
   c.fill({16, 9, 18, 11}, RGB(0x00, 0xC0, 0x00));
@@ -253,7 +268,7 @@ Bitmap driveCd() {
 }
 
 Bitmap driveRemovable() {
-  Canvas c(22, 13, kListBack);
+  Canvas c(art::kDriveIcon.width, art::kDriveIcon.height, kListBack);
   c.gradient({2, 5, 20, 10}, RGB(0xF0, 0xF0, 0xF0), RGB(0xA0, 0xA0, 0xA0), true);
   c.frame(1, 4, 20, 10, RGB(0x40, 0x40, 0x40));
   // The slot and the busy light.
@@ -262,19 +277,19 @@ Bitmap driveRemovable() {
   return c.finish(false);
 }
 
-// The yellow folder, drawn on a 32-unit grid scaled to the size asked for,
-// with a magnifying glass (the program) or an arrow (folders that moved).
+// The yellow folder with a magnifying glass (the program) or an arrow
+// (folders that moved).
 Bitmap folder(int size, bool withGlass) {
   Canvas c(size, size, kClear);
   SetGraphicsMode(c.dc(), GM_ADVANCED);
-  const float unit = static_cast<float>(size) / 32.0f;
+  const float unit = static_cast<float>(size) / static_cast<float>(art::kFolderGrid);
   const XFORM scale{unit, 0, 0, unit, 0, 0};
   SetWorldTransform(c.dc(), &scale);
   const COLORREF outline = RGB(0x80, 0x60, 0x00);
-  const POINT back[] = {{2, 8}, {11, 8}, {13, 5}, {22, 5}, {22, 8}, {28, 8}, {28, 26}, {2, 26}};
-  c.polygon(back, 8, RGB(0xE8, 0xB8, 0x20), outline);
-  const POINT flap[] = {{1, 12}, {29, 12}, {27, 27}, {3, 27}};
-  c.polygon(flap, 4, RGB(0xF8, 0xDC, 0x38), outline);
+  const auto back = gdiPoints(art::kFolderBack);
+  c.polygon(back.data(), static_cast<int>(back.size()), RGB(0xE8, 0xB8, 0x20), outline);
+  const auto flap = gdiPoints(art::kFolderFlap);
+  c.polygon(flap.data(), static_cast<int>(flap.size()), RGB(0xF8, 0xDC, 0x38), outline);
   if (withGlass) {
     c.line(24, 24, 30, 30, RGB(0x20, 0x20, 0x20), 3);
     c.ellipse(14, 13, 27, 26, RGB(0xC8, 0xE4, 0xFF), RGB(0x30, 0x30, 0x30), 2);
@@ -297,29 +312,23 @@ HICON iconOf(const Bitmap& bitmap) {
   return icon;
 }
 
+Bitmap draw(ui::PictureKind kind) {
+  switch (kind) {
+    case ui::PictureKind::Skin: return skin();
+    case ui::PictureKind::SkinRight: return skinRight();
+    case ui::PictureKind::Banner: return banner();
+    case ui::PictureKind::PleaseWait: return pleaseWait();
+    case ui::PictureKind::DriveHdd: return driveHdd();
+    case ui::PictureKind::DriveCd: return driveCd();
+    case ui::PictureKind::DriveRemovable: return driveRemovable();
+    case ui::PictureKind::Icon: return folder(32, true);
+  }
+  return {};
+}
+
 }  // namespace
 
-Bitmap picture(const std::string& name) {
-  static const std::map<std::string, std::function<Bitmap()>> painters{
-      {"skin", skin},
-      {"skin-right", skinRight},
-      {"banner", banner},
-      {"please-wait", pleaseWait},
-      {"drive-hdd", driveHdd},
-      {"drive-cd", driveCd},
-      {"drive-removable", driveRemovable},
-      {"icon", [] { return folder(32, true); }},
-  };
-  // Kept for the life of the process: every window of the program shows
-  // the same few.
-  static auto* cache = new std::map<std::string, Bitmap>;
-  if (auto it = cache->find(name); it != cache->end()) return it->second;
-  auto painter = painters.find(name);
-  if (painter == painters.end()) return {};
-  const Bitmap drawn = painter->second();
-  cache->emplace(name, drawn);
-  return drawn;
-}
+Bitmap picture(const std::string& name) { return ui::keptPicture(name, draw); }
 
 void drawPicture(HDC dc, const Bitmap& bitmap, const RECT& area, bool stretch) {
   if (!bitmap) return;

@@ -4,17 +4,11 @@
 
 #include "drivemend/gui_win32/look.h"
 #include "drivemend/gui_win32/text.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::gui_win32 {
 
-std::wstring literalCaption(const std::string& caption) {
-  std::wstring text;
-  for (wchar_t c : wide(caption)) {
-    if (c == L'&') text += L'&';
-    text += c;
-  }
-  return text;
-}
+std::wstring literalCaption(const std::string& caption) { return wide(ui::literalCaption(caption)); }
 
 ButtonView::ButtonView(ui::CommandButton& button, const ViewContext& context, HWND parent)
     : WindowedView(button, context), m_button(button) {

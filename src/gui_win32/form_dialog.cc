@@ -2,20 +2,14 @@
 
 #include "drivemend/gui_win32/artwork.h"
 #include "drivemend/gui_win32/text.h"
-#include "drivemend/ui/form2.h"
-#include "drivemend/ui/form3.h"
+#include "drivemend/ui/on_screen.h"
 
 namespace drivemend::gui_win32 {
 
 FormDialog::FormDialog(ui::Form& form, HWND owner, const Scale& scale) : m_form(form), m_owner(owner) {
-  // The access prompt has no control box and stands where the main window
-  // puts it; the renamed-folders window has its close box and its own
-  // icon, and opens centred over its owner.
-  const bool prompt = dynamic_cast<ui::Form2*>(&form) != nullptr;
-  if (prompt) {
-    m_closeBox = false;
-    m_centred = false;
-  }
+  const ui::DialogLook look = ui::dialogLook(form);
+  m_closeBox = look.closeBox;
+  m_centred = look.centred;
   DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
   if (m_closeBox) style |= WS_SYSMENU;
   DWORD exStyle = WS_EX_DLGMODALFRAME;
@@ -23,7 +17,7 @@ FormDialog::FormDialog(ui::Form& form, HWND owner, const Scale& scale) : m_form(
   // the right.
   if (form.rightToLeft()) exStyle |= WS_EX_LAYOUTRTL | WS_EX_RTLREADING;
   create(exStyle, style, wide(form.caption()), owner, {0, 0, 0, 0});
-  if (dynamic_cast<ui::Form3*>(&form)) {
+  if (look.renamedFoldersIcon) {
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(renamedFoldersIcon(16)));
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(renamedFoldersIcon(32)));
   }
@@ -61,8 +55,8 @@ void FormDialog::place() {
     if (m_owner) GetWindowRect(m_owner, &around);
     at = {around.left + (around.right - around.left - width) / 2, around.top + (around.bottom - around.top - height) / 2};
   } else {
-    const Scale& s = m_view->context().scale;
-    at = {s.x(m_form.left()), s.y(m_form.top())};
+    const ui::PixelPoint model = ui::placeOnScreen(m_form, m_view->context().scale);
+    at = {model.x, model.y};
   }
   SetWindowPos(hwnd(), nullptr, at.x, at.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -94,9 +94,9 @@ std::unique_ptr<ControlView> FormView::create(ui::Control& control, Surface& sur
     return std::make_unique<ImageView>(*picture, c, surface);
   }
   if (auto* list = dynamic_cast<ui::ListBox*>(&control))
-    return std::make_unique<ListBoxView>(*list, listAccess(*list), c, parent);
+    return std::make_unique<ListBoxView>(*list, ui::listAccess(*list), c, parent);
   if (auto* files = dynamic_cast<ui::FileListBox*>(&control))
-    return std::make_unique<ListBoxView>(*files, listAccess(*files), c, parent);
+    return std::make_unique<ListBoxView>(*files, ui::listAccess(*files), c, parent);
   if (auto* drives = dynamic_cast<ui::DriveListBox*>(&control))
     return std::make_unique<DriveListView>(*drives, c, parent);
   return nullptr;

@@ -6,12 +6,11 @@
 #include "drivemend/gui_win32/look.h"
 #include "drivemend/gui_win32/text.h"
 #include "drivemend/gui_win32/window.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::gui_win32 {
 
 namespace {
-
-constexpr const char* kSymbolFont = "Wingdings 2";
 
 UINT alignmentOf(ui::Align align) {
   switch (align) {
@@ -46,7 +45,7 @@ LabelView::LabelView(ui::Label& label, const ViewContext& context, Surface& surf
 }
 
 bool LabelView::drawsGlyphs() const {
-  return m_label.font().family == kSymbolFont && !fontInstalled(wide(kSymbolFont));
+  return ui::writesInSymbolFont(m_label) && !fontInstalled(wide(std::string(ui::kSymbolFont)));
 }
 
 void LabelView::paint(HDC dc) {
@@ -94,9 +93,8 @@ void LabelView::paint(HDC dc) {
   }
 }
 
-// In the symbol font "P" is a check mark and "O" a cross; without the font
-// (Windows itself does not ship it) we draw those two shapes, one square
-// cell per character.
+// The symbol font's check mark and cross, drawn without the font (Windows
+// itself does not ship it): one square cell per character.
 void LabelView::paintGlyphs(HDC dc, const RECT& area, COLORREF color) const {
   const std::string& text = m_label.caption();
   if (text.empty()) return;
@@ -112,11 +110,12 @@ void LabelView::paintGlyphs(HDC dc, const RECT& area, COLORREF color) const {
     const int left = x + cell * 18 / 100;
     const int top = y + cell * 18 / 100;
     const int size = cell * 64 / 100;
-    if (c == 'P') {
+    const ui::SymbolGlyph glyph = ui::symbolGlyph(static_cast<unsigned char>(c));
+    if (glyph == ui::SymbolGlyph::Check) {
       MoveToEx(dc, left, top + size * 55 / 100, nullptr);
       LineTo(dc, left + size * 38 / 100, top + size);
       LineTo(dc, left + size, top);
-    } else if (c == 'O') {
+    } else if (glyph == ui::SymbolGlyph::Cross) {
       MoveToEx(dc, left, top, nullptr);
       LineTo(dc, left + size, top + size);
       MoveToEx(dc, left + size, top, nullptr);

@@ -9,41 +9,12 @@ namespace drivemend::gui_win32 {
 
 namespace {
 
-// A row of 195 twips: the height of a list row in the window's 8 pt fonts.
-// The drive icons beside the drive list are placed row by row at exactly
-// that pitch, whatever height the font would ask for.
-constexpr int kSmallRow = 195;
 // Posted to the list itself: tell the model the first visible row.
 constexpr UINT kPushTop = WM_APP + 1;
 
 }  // namespace
 
-ListAccess listAccess(ui::ListBox& list) {
-  ListAccess a;
-  a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
-  a.index = [&list] { return list.listIndex(); };
-  a.select = [&list](int row) { (void)list.setListIndex(row); };
-  a.press = [&list](int row) { (void)list.userClick(row); };
-  a.top = [&list] { return list.topIndex(); };
-  a.setTop = [&list](int row) { (void)list.setTopIndex(row); };
-  a.onDblClick = &list.onDblClick;
-  a.onMouseDown = &list.onMouseDown;
-  a.onMouseMove = &list.onMouseMove;
-  a.onMouseUp = &list.onMouseUp;
-  return a;
-}
-
-ListAccess listAccess(ui::FileListBox& list) {
-  ListAccess a;
-  a.items = [&list]() -> const std::vector<std::string>& { return list.items(); };
-  a.index = [&list] { return list.listIndex(); };
-  a.select = [&list](int row) { (void)list.setListIndex(row); };
-  a.press = [&list](int row) { (void)list.userClick(row); };
-  a.onDblClick = &list.onDblClick;
-  return a;
-}
-
-ListBoxView::ListBoxView(ui::Control& control, ListAccess access, const ViewContext& context, HWND parent)
+ListBoxView::ListBoxView(ui::Control& control, ui::ListAccess access, const ViewContext& context, HWND parent)
     : WindowedView(control, context), m_access(std::move(access)) {
   createWindow(L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS,
                WS_EX_CLIENTEDGE, parent);
@@ -125,18 +96,15 @@ void ListBoxView::applyTop() {
 void ListBoxView::applyStyle() {
   InvalidateRect(hwnd(), nullptr, TRUE);
   const ui::Control& c = control();
-  const double points = c.font().family.empty() ? context().windowFont.points : c.font().points;
-  if (points <= 8.25) {
-    m_rowHeight = context().scale.y(kSmallRow);
-  } else {
+  m_rowHeight = ui::listRowHeight(c, context().windowFont, context().scale, [this] {
     HDC dc = GetDC(hwnd());
     HGDIOBJ old = SelectObject(dc, font());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(hwnd(), dc);
-    m_rowHeight = metrics.tmHeight + 1;
-  }
+    return static_cast<int>(metrics.tmHeight);
+  });
   // A new font sets the row height anew; ours comes after it.
   SendMessageW(hwnd(), LB_SETITEMHEIGHT, 0, m_rowHeight);
 }

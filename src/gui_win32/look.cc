@@ -1,5 +1,6 @@
 #include "drivemend/gui_win32/look.h"
 
+#include <cmath>
 #include <map>
 #include <tuple>
 

@@ -5,6 +5,7 @@
 #include "drivemend/gui_win32/artwork.h"
 #include "drivemend/gui_win32/label_view.h"
 #include "drivemend/gui_win32/text.h"
+#include "drivemend/ui/on_screen.h"
 
 namespace drivemend::gui_win32 {
 
@@ -43,10 +44,9 @@ void MainWindow::apply(ui::Change what) {
 
 void MainWindow::placeFromModel() {
   if (IsIconic(hwnd())) return;
-  const Scale& s = m_view->context().scale;
   RECT r;
   GetWindowRect(hwnd(), &r);
-  const POINT at{s.x(m_form.left()), s.y(m_form.top())};
+  const ui::PixelPoint at = ui::placeOnScreen(m_form, m_view->context().scale);
   if (r.left != at.x || r.top != at.y)
     SetWindowPos(hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -128,10 +128,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // pixel.
         RECT r;
         GetWindowRect(hwnd(), &r);
-        const Scale& s = m_view->context().scale;
         ++m_applying;
-        if (s.x(m_form.left()) != r.left) m_form.setLeft(s.twipsX(r.left));
-        if (s.y(m_form.top()) != r.top) m_form.setTop(s.twipsY(r.top));
+        ui::followMove(m_form, m_view->context().scale, {r.left, r.top});
         --m_applying;
       }
       break;

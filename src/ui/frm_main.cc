@@ -1,6 +1,7 @@
 #include "drivemend/ui/frm_main.h"
 
 #include "drivemend/core/virus_list.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::ui {
 
@@ -122,7 +123,7 @@ void frmMain::placeControls() {
   add(style(Check6, {6360, 720, 2670, 315}, body, white, msSans()));
   add(Text1).setGeometry({120, 1200, 6015, 255});
   add(style(Label7, {6240, 1170, 375, 375}, none, Color::fromRgb(0xFFFF00),
-            Font{"Wingdings 2", 20.25, false, Charset::Symbol}));
+            Font{std::string(kSymbolFont), 20.25, false, Charset::Symbol}));
   Label7.setAlignment(Align::Center);
   Label7.setTransparent(true);
   add(style(Command2, {6720, 1200, 975, 315}, none, none, msSans()));

@@ -68,7 +68,7 @@ void frmMain::Timer2_Timer() {
   // (and the rules, on the first file of each row it passes) over to drives
   // the user never chose. A drive change stops the scan, as Stop does; when
   // the scanned drive itself is gone, the scan says so.
-  if (Timer10.interval() != 0 && !scannedDriveWentAway()) Command1_Click();
+  if (isScanning() && !scannedDriveWentAway()) Command1_Click();
   Text2.setText(signature);
   (void)Drive1.setDrive("c:");
   const int previous = List2.listIndex();

@@ -77,7 +77,7 @@ constexpr int kNameDraws = 1000;
 void frmMain::Text1_Change() {
   Label16.setCaption("");
   const std::string item = Text1.text();
-  if (item.empty() || Timer10.interval() != 10) return;
+  if (item.empty() || !isScanning()) return;
   // During a scan the rules act on the scanned drive alone: a path typed
   // into the field meanwhile may name any other drive of the machine (on
   // Windows its system drive is one), and nothing there is the scan's.
@@ -239,7 +239,7 @@ void frmMain::Label16_Change() {
   // under way reads the list again once the rules are done, a later one
   // when it comes to the entry. Otherwise a repair that reports success
   // would leave them hidden until the next scan.
-  if (Timer10.interval() != 10) return;
+  if (!isScanning()) return;
   for (int i = 1; i < List1.listCount(); ++i) {
     if (List1.items()[i] != item) continue;
     (void)List1.setItem(i, target);
@@ -262,6 +262,7 @@ bool frmMain::isFolderOf(const std::string& path, const std::string& parent) {
 void frmMain::Command2_Click() {
   const std::string item = Text1.text();
   if (item.empty()) {
+    m_oneFileResult = OneFileResult::NoItem;
     Timer1.setInterval(500);
     Label7.setCaption("O");
     return;
@@ -285,11 +286,13 @@ void frmMain::Command2_Click() {
     return true;
   };
   if (fix()) {
+    m_oneFileResult = OneFileResult::Fixed;
     Timer1.setInterval(500);
     Label7.setCaption("P");
     return;
   }
 
+  m_oneFileResult = OneFileResult::NotFixed;
   Form3& renamed = form3();
   // The new-path column goes with the old one (see the scan start).
   renamed.List1.clear();

@@ -14,7 +14,7 @@ constexpr const char* kDoneTitle = "تهواو";
 }  // namespace
 
 void frmMain::Command1_Click() {
-  if (Timer10.interval() != 0) {
+  if (isScanning()) {
     Command1.setCaption("Scan");
     Timer10.setInterval(0);
     Picture3.setVisible(false);
@@ -48,7 +48,7 @@ void frmMain::Command1_Click() {
 // Each step of a tick and of the completion runs whatever became of the one
 // before it; a drive that has gone away stops the scan instead.
 void frmMain::Timer10_Timer() {
-  if (Timer10.interval() == 0) {
+  if (!isScanning()) {
     reselectDriveRow();
     return;
   }
@@ -78,7 +78,7 @@ void frmMain::Timer10_Timer() {
   Command1.setCaption("Scan");
   Timer10.setInterval(0);
   m_scanOutcome.completed = true;
-  if (readNumber(Label14.caption()) != 0) showForm3();
+  if (shownRenamedCount() != 0) showForm3();
 }
 
 // A tree that stays, in part or whole, is listed; one that was never there
@@ -130,7 +130,7 @@ bool frmMain::scannedDriveWentAway() {
   m_scanOutcome.notChanged.clear();
   m_scanOutcome.notRenamed.clear();
   m_scanOutcome.driveWentAway = true;
-  if (Timer10.interval() != 0) Command1_Click();
+  if (isScanning()) Command1_Click();
   return true;
 }
 
@@ -138,6 +138,10 @@ void frmMain::Label8_Change() {
   Label8.setCaption(numberText(readNumber(Label8.caption()), m_platform.env.decimalSeparator()) +
                     "  File and Folder Changed");
 }
+
+double frmMain::shownChangedCount() const { return readNumber(Label8.caption()); }
+double frmMain::shownVirusCount() const { return readNumber(Label11.caption()); }
+double frmMain::shownRenamedCount() const { return readNumber(Label14.caption()); }
 
 int frmMain::DelTree(const std::string& strDir) { return drivemend::DelTree(m_platform.fs, strDir); }
 

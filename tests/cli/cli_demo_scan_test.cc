@@ -51,8 +51,8 @@ Counters scanInWindow(const fs::path& stick, const fs::path& home) {
   f.Form_Load();
   ui::TimerClock clock({&f.Timer1, &f.Timer2, &f.Timer10});
   f.Command1.click();
-  for (int guard = 0; f.Timer10.interval() != 0 && guard < 10000; ++guard) clock.advance(10);
-  return {readNumber(f.Label8.caption()), readNumber(f.Label11.caption()), readNumber(f.Label14.caption())};
+  for (int guard = 0; f.isScanning() && guard < 10000; ++guard) clock.advance(10);
+  return {f.shownChangedCount(), f.shownVirusCount(), f.shownRenamedCount()};
 }
 
 class DemoScanTest : public ::testing::Test {

@@ -39,6 +39,7 @@ TEST(OneFileTest, FixesTheItemInThePathField) {
     f.Text1.setText(TestMachine::path('E', c.item));
     f.Command2.click();
     EXPECT_EQ("P", f.Label7.caption());
+    EXPECT_EQ(ui::OneFileResult::Fixed, f.oneFileResult());
     EXPECT_EQ(500, f.Timer1.interval());
     EXPECT_EQ(!c.deleted, w.machine.exists('E', c.item));
     if (!c.deleted) {
@@ -67,6 +68,38 @@ TEST(OneFileTest, AFailedDeletionListsTheItem) {
   EXPECT_TRUE(w.machine.exists('E', "A/x.lnk"));
   EXPECT_EQ(attr::ReadOnly, w.machine.attributes('E', "A/x.lnk"));
   EXPECT_EQ("", f.Label7.caption());
+  EXPECT_EQ(ui::OneFileResult::NotFixed, f.oneFileResult());
+}
+
+// The result stays what the glyph showed after the glyph's timer has
+// cleared it: whoever asks later (the command line) reads the press, not
+// the screen.
+TEST(OneFileTest, TheResultIsWhatTheGlyphShowedAndOutlastsIt) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string glyph;
+    ui::OneFileResult result;
+  };
+  const Case cases[] = {
+      {"an empty path field", "", "O", ui::OneFileResult::NoItem},
+      {"an item of the drive", "E:\\x.lnk", "P", ui::OneFileResult::Fixed},
+      {"an item of no drive", "E:\\gone\\x.lnk", "", ui::OneFileResult::NotFixed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Window w;
+    w.machine.file('E', "x.lnk", "L", attr::Hidden);
+    frmMain& f = w.load();
+    EXPECT_EQ(ui::OneFileResult::NotPressed, f.oneFileResult());
+    f.Text1.setText(c.typed);
+    f.Command2.click();
+    EXPECT_EQ(c.glyph, f.Label7.caption());
+    EXPECT_EQ(c.result, f.oneFileResult());
+    w.clock->advance(500);
+    EXPECT_EQ("", f.Label7.caption());
+    EXPECT_EQ(c.result, f.oneFileResult());
+  }
 }
 
 TEST(OneFileTest, SystemVolumeInformationIsNeverListed) {

@@ -62,6 +62,10 @@ TEST(ScanTest, RepairsAnInfectedDrive) {
   EXPECT_EQ("2", f.Label14.caption());
   EXPECT_GT(leadingNumber(f.Label8.caption()), 0);
   EXPECT_NE(std::string::npos, f.Label8.caption().find("  File and Folder Changed"));
+  // The counters as numbers are what the labels show.
+  EXPECT_EQ(2, f.shownVirusCount());
+  EXPECT_EQ(2, f.shownRenamedCount());
+  EXPECT_EQ(leadingNumber(f.Label8.caption()), f.shownChangedCount());
   ASSERT_EQ(1u, w.host.messages.size());
   EXPECT_EQ("فايلهكان چاك بوونهوه ئيستا ئهتوانيت بهكاريان بهينيت", w.host.messages[0].prompt);
   EXPECT_EQ("تهواو", w.host.messages[0].title);
@@ -247,13 +251,16 @@ TEST(ScanTest, StopInTheMiddle) {
   w.machine.folder('E', "RECYCLER");
   w.machine.file('E', "x.lnk");
   frmMain& f = w.load();
+  EXPECT_FALSE(f.isScanning());
   f.Command1.click();
+  EXPECT_TRUE(f.isScanning());
   w.clock->advance(10);  // the root
   EXPECT_EQ(1, f.FolderIndex);
   const std::string changed = f.Label8.caption();
   f.Command1.click();
   EXPECT_EQ("Scan", f.Command1.caption());
   EXPECT_EQ(0, f.Timer10.interval());
+  EXPECT_FALSE(f.isScanning());
   EXPECT_FALSE(f.Picture3.visible());
   w.clock->advance(1000);
   EXPECT_EQ(1, f.FolderIndex);

@@ -37,7 +37,7 @@ class Window {
   // Presses Scan and lets the timers run until the scan has ended.
   void scan() {
     form->Command1.click();
-    for (int guard = 0; form->Timer10.interval() != 0 && guard < 100000; ++guard) clock->advance(10);
+    for (int guard = 0; form->isScanning() && guard < 100000; ++guard) clock->advance(10);
   }
 
   std::vector<std::string> folderList() const { return form->List1.items(); }

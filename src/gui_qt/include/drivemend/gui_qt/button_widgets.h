@@ -44,7 +44,7 @@ class CheckBoxWidget : public QCheckBox {
   ControlBinding m_binding;
 };
 
-// A caption as a button shows it: "&" is an ampersand, not a mnemonic.
+// A caption as a button shows it (ui::literalCaption).
 QString literalCaption(const std::string& caption);
 
 }  // namespace drivemend::gui_qt

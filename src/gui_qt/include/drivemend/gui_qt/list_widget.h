@@ -4,40 +4,18 @@
 // double-click runs the model's double-click, and scrolling sets the first
 // visible row. The model's rows, index and first visible row show here.
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include <QListWidget>
 
 #include "drivemend/gui_qt/control_binding.h"
-#include "drivemend/ui/file_list_box.h"
-#include "drivemend/ui/list_box.h"
+#include "drivemend/ui/list_access.h"
 
 namespace drivemend::gui_qt {
-
-// How a list widget reaches its model, whichever kind of list it is.
-struct ListAccess {
-  std::function<const std::vector<std::string>&()> items;
-  std::function<int()> index;
-  std::function<void(int)> select;
-  std::function<void(int)> press;  // a click by the user on a row
-  std::function<int()> top;         // empty: the model has no first visible row
-  std::function<void(int)> setTop;
-  const ui::Event* onDblClick = nullptr;
-  const ui::Event* onMouseDown = nullptr;
-  const ui::Event* onMouseMove = nullptr;
-  const ui::Event* onMouseUp = nullptr;
-};
-
-ListAccess listAccess(ui::ListBox& list);
-ListAccess listAccess(ui::FileListBox& list);
 
 class ListWidget : public QListWidget {
   Q_OBJECT
 
  public:
-  ListWidget(ui::Control& control, ListAccess access, const ViewContext& context, QWidget* parent);
+  ListWidget(ui::Control& control, ui::ListAccess access, const ViewContext& context, QWidget* parent);
   ui::Control& model() const { return m_binding.control(); }
   // The height of one row in pixels.
   int rowHeight() const { return m_rowHeight; }
@@ -81,7 +59,7 @@ class ListWidget : public QListWidget {
   int rowAt(const QPoint& pos) const;
   static void raise(const ui::Event* event);
 
-  ListAccess m_access;
+  ui::ListAccess m_access;
   ControlBinding m_binding;
   int m_rowHeight = 13;
   bool m_dragging = false;

@@ -3,7 +3,7 @@
 // right-click where the right button has no use of its own (the status
 // line, the labels, the background; not the title, which it drags), or
 // Shift+F10 or the menu key anywhere, offers "Undo last scan of E:" and
-// "Show history".
+// "Show history" (the menu itself: safety_menu::Menu).
 
 #include "drivemend/gui_qt/main_window.h"
 #include "drivemend/platform/platform.h"

@@ -34,7 +34,7 @@ class CheckBoxView : public WindowedView {
   ui::CheckBox& m_box;
 };
 
-// A caption as a button shows it: "&" is an ampersand, not a mnemonic.
+// A caption as a button shows it (ui::literalCaption).
 std::wstring literalCaption(const std::string& caption);
 
 }  // namespace drivemend::gui_win32

@@ -15,7 +15,6 @@ class LabelView : public WindowlessView {
 
   ui::Label& model() const { return m_label; }
   void setDragHandle(bool on) { m_dragHandle = on; }
-  bool dragHandle() const { return m_dragHandle; }
   // True when the caption is drawn as check mark and cross because the
   // symbol font it was written for is not installed.
   bool drawsGlyphs() const;

@@ -5,36 +5,17 @@
 // scrolling sets the first visible row. The model's rows, index and first
 // visible row show here.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "drivemend/gui_win32/control_view.h"
-#include "drivemend/ui/file_list_box.h"
-#include "drivemend/ui/list_box.h"
+#include "drivemend/ui/list_access.h"
 
 namespace drivemend::gui_win32 {
 
-// How a list view reaches its model, whichever kind of list it is.
-struct ListAccess {
-  std::function<const std::vector<std::string>&()> items;
-  std::function<int()> index;
-  std::function<void(int)> select;
-  std::function<void(int)> press;  // a click by the user on a row
-  std::function<int()> top;         // empty: the model has no first visible row
-  std::function<void(int)> setTop;
-  const ui::Event* onDblClick = nullptr;
-  const ui::Event* onMouseDown = nullptr;
-  const ui::Event* onMouseMove = nullptr;
-  const ui::Event* onMouseUp = nullptr;
-};
-
-ListAccess listAccess(ui::ListBox& list);
-ListAccess listAccess(ui::FileListBox& list);
-
 class ListBoxView : public WindowedView {
  public:
-  ListBoxView(ui::Control& control, ListAccess access, const ViewContext& context, HWND parent);
+  ListBoxView(ui::Control& control, ui::ListAccess access, const ViewContext& context, HWND parent);
 
   // What the list shows.
   int count() const;
@@ -62,7 +43,7 @@ class ListBoxView : public WindowedView {
   int rowAt(LPARAM lParam) const;
   static void raise(const ui::Event* event);
 
-  ListAccess m_access;
+  ui::ListAccess m_access;
   std::vector<std::string> m_shown;
   int m_rowHeight = 13;
   int m_modelTop = 0;  // the model's first row as last shown or told

@@ -3,13 +3,14 @@
 // the window's context menu (see MainWindow: a right-click on the status
 // line, the labels or the background, not on the title, which it drags;
 // Shift+F10 or the menu key anywhere) offers "Undo last scan of E:" and
-// "Show history".
+// "Show history" (the menu itself: safety_menu::Menu).
 
 #include <windows.h>
 
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/session_journal.h"
+#include "drivemend/safety_menu/menu.h"
 #include "drivemend/ui/host.h"
 
 namespace drivemend::gui_win32 {
@@ -27,10 +28,7 @@ class SafetyMenu {
   void open(POINT screen);
 
   MainWindow& m_window;
-  ui::frmMain& m_form;
-  Platform m_real;
-  safety::SessionJournal& m_session;
-  ui::Host& m_host;
+  safety_menu::Menu m_model;
 };
 
 }  // namespace drivemend::gui_win32

@@ -19,7 +19,6 @@ using Event = std::function<void()>;
 class TextHolder {
  public:
   explicit TextHolder(const CodePage* codePage) : m_codePage(codePage) {}
-  bool isCodePage() const { return m_codePage != nullptr; }
 
  protected:
   std::string stored(std::string_view text) const {
@@ -126,7 +125,6 @@ class Picture : public Control {
   const std::string& picture() const { return m_picture; }
   void setPicture(std::string picture);
   bool stretch() const { return m_stretch; }
-  bool hasBorder() const { return false; }
 
   Event onMouseMove;
 

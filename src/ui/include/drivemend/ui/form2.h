@@ -12,8 +12,8 @@ class Form2 : public Form {
  public:
   Form2();
 
-  Label Label1;
-  TextBox Text1;
+  Label Label1;            // the prompt's word, "Password"
+  TextBox Text1;           // the typed code, shown as stars
   CommandButton Command2;  // Cancel
   CommandButton Command1;  // OK
 

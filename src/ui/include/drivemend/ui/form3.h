@@ -16,7 +16,7 @@ class Form3 : public Form {
 
   explicit Form3(Platform& platform);
 
-  Label UniLabel1;
+  Label UniLabel1;  // the header across both lists (kHeader)
   ListBox List1;  // old paths
   ListBox List2;  // new paths
 

@@ -49,6 +49,16 @@ struct ScanOutcome {
   bool driveWentAway = false;
 };
 
+// What the latest press of One File came to. The status glyph (Label7)
+// shows the first two for half a second: "P" in Wingdings is a tick, "O"
+// a cross.
+enum class OneFileResult {
+  NotPressed,
+  Fixed,     // "P": the item took the attributes (and lost its shortcut)
+  NoItem,    // "O": the path field was empty
+  NotFixed,  // listed in the renamed-folders window instead
+};
+
 class frmMain : public Form {
  public:
   static constexpr int kNormalWidth = 9150;
@@ -64,60 +74,60 @@ class frmMain : public Form {
   Picture Image5;  // right edge of the skin
   Picture Image8;  // small icon in the title strip
   Label Label1;    // title, drag handle
-  Label Label17;   // "-"
-  Label Label2;    // "X"
-  Label Label15;
+  Label Label17;   // "-": minimises the window
+  Label Label2;    // "X": ends the program, saving the virus list unless Check7 is ticked
+  Label Label15;   // blank, in the body's colour, behind the option boxes
   CheckBox Check2;  // System
   CheckBox Check3;  // Hidden
   CheckBox Check1;  // Read Only
   CheckBox Check4;  // Archive
   CheckBox Check5;  // Delete File Shortcut
   CheckBox Check6;  // Open Drive At Complete Scan
-  TextBox Text1;    // path field (Unicode)
-  Label Label7;     // status glyph
+  TextBox Text1;    // path field (Unicode): the item the rules and One File act on
+  Label Label7;     // status glyph: One File's tick ("P") or cross ("O") in Wingdings 2
   CommandButton Command2;  // One File
   CommandButton Command1;  // Scan / Stop
   Picture Picture2;        // panel of the drive, size and file columns
   // inside Picture2
-  Label Label3;
-  Label Label4;
-  Label Label5;
-  Label Label6;
-  Label Bite1;
+  Label Label3;  // column header over the drive rows
+  Label Label4;  // column header over the drive sizes
+  Label Label5;  // column header over the folder list
+  Label Label6;  // column header over the files, with room for Bite1
+  Label Bite1;   // size of the file last shown, in kilobytes
   ListBox List2;     // drive rows
   Picture Picture4;  // disabled panel holding List3
   ListBox List3;     // drive sizes
   Picture Picture1;  // icon column
-  std::array<std::unique_ptr<Picture>, 24> Im;
+  std::array<std::unique_ptr<Picture>, 24> Im;  // the drive icon of each drive row
   Picture Image1;  // hard disk icon
   Picture Image2;  // CD drive icon
   Picture Image3;  // removable drive icon
   Picture Image4;  // blank
-  FileListBox File1;
+  FileListBox File1;  // files of the folder the scan or the user selected
   // back on the window
   ListBox List1;     // folder list (Unicode), in front of Picture2
   Picture Picture3;  // please-wait notice
   Picture Image6;    // banner
-  Label Label18;
-  Label Label9;
-  Label Label8;  // changed-items count
-  CommandButton Command3;  // virus list editor
-  Label Label10;
+  Label Label18;  // the version
+  Label Label9;   // caption before the changed-items count
+  Label Label8;   // changed-items count
+  CommandButton Command3;  // opens the virus list editor, then closes it
+  Label Label10;  // caption before the renamed-folders count
   Label Label14;  // renamed-folders count
-  Label Label12;
+  Label Label12;  // caption before the virus count
   Label Label11;  // virus count
   ListBox List4;  // virus names
   ListBox List5;  // virus sizes
   CommandButton Command5;  // ReName
   CommandButton Command4;  // Remove
   CheckBox Check7;         // Do Not Save
-  TextBox Text4;
-  TextBox Text5;
-  Label Label13;
-  TextBox Text2;  // DriveSignature
-  TextBox Text3;  // current file name
-  Label Label16;  // hand-over to the name repair
-  DriveListBox Drive1;
+  TextBox Text4;  // editor: the selected virus name, to rename it to
+  TextBox Text5;  // editor: the selected virus size, to rename it to
+  Label Label13;  // hidden: the index of the editor's selected row, for ReName
+  TextBox Text2;  // hidden: DriveSignature, the drive list as last seen
+  TextBox Text3;  // hidden: current file name, upper-cased, matched against List4
+  Label Label16;  // hidden: hand-over to the name repair
+  DriveListBox Drive1;  // hidden: the system's drives
   Timer Timer1;   // clears the status glyph
   Timer Timer2;   // drive-change poll
   Timer Timer10;  // scan tick
@@ -127,6 +137,18 @@ class frmMain : public Form {
   int FolderIndex = 0;
   int ReportCountdown = 0;
   int DriveCount = 0;  // starts empty, which compares as 0
+
+  // ---- facts the views and the command line ask for ----
+  // A scan runs while its timer ticks (Scan shows "Stop").
+  bool isScanning() const { return Timer10.interval() != 0; }
+  // The counters as the window shows them, read back from the labels that
+  // keep them: changed items (Label8, which ChangedCount can run ahead of
+  // until the next change is shown), viruses deleted (Label11), renamed
+  // folders (Label14).
+  double shownChangedCount() const;
+  double shownVirusCount() const;
+  double shownRenamedCount() const;
+  OneFileResult oneFileResult() const { return m_oneFileResult; }
 
   // ---- window events ----
   void Form_Load();
@@ -262,6 +284,7 @@ class frmMain : public Form {
   PrefixIndex m_virusNames;
   std::uint64_t m_virusNamesVersion = ~std::uint64_t{0};
   Status m_reportStatus;
+  OneFileResult m_oneFileResult = OneFileResult::NotPressed;
 };
 
 }  // namespace drivemend::ui

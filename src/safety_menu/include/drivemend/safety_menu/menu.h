@@ -1,0 +1,54 @@
+#pragma once
+// The window's undo menu without its toolkit: what it holds, when each
+// entry can be chosen, and what a choice does. The safety net stays out of
+// what the window draws; each view opens this menu where the right button
+// is free and from the keyboard, and hands back the entry chosen.
+//
+// Its own library, beside the safety library: it needs the journal (safety)
+// and the window (ui), and the window's library knows nothing of the
+// journal.
+
+#include <string>
+#include <vector>
+
+#include "drivemend/platform/platform.h"
+#include "drivemend/safety/offers.h"
+#include "drivemend/safety/session_journal.h"
+#include "drivemend/ui/frm_main.h"
+#include "drivemend/ui/host.h"
+
+namespace drivemend::safety_menu {
+
+enum class Item { Undo, History };
+
+struct Entry {
+  Item item;
+  std::string caption;
+  bool enabled = true;
+};
+
+class Menu {
+ public:
+  // real: the platform without the journal (undo is no run of its own).
+  Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host);
+
+  // The entries as the menu opens now: "Undo last scan of E:" (or "Nothing
+  // to undo"), then "Show history". The run in progress is finished first,
+  // so that it is the one offered; during a scan it goes on, and undo waits.
+  std::vector<Entry> open();
+
+  // Runs an entry of the menu open() gave, once the menu has closed; a
+  // disabled one does nothing. Undo asks first, says what came of it and
+  // shows the drive as it is now; the history is told in a message box.
+  void choose(Item item);
+
+ private:
+  ui::frmMain& m_form;
+  Platform m_real;
+  safety::SessionJournal& m_session;
+  ui::Host& m_host;
+  safety::UndoOffer m_offer;
+  bool m_undoEnabled = false;
+};
+
+}  // namespace drivemend::safety_menu
