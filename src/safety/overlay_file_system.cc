@@ -248,6 +248,13 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
   // What the layer added to this folder: folders made, entries moved in.
   const std::string folderKey = key(folder);
   const std::string upperMask = m_cases.upper(mask);
+  // A folder made in the layer is never a drive's root: it has its "." and
+  // ".." as the drive's folders do.
+  if (fv.made && (filter & attr::Directory) && hasWildcards(mask)) {
+    for (const char* dots : {".", ".."}) {
+      if (matches(upperMask, dots)) names.emplace_back(dots);
+    }
+  }
   std::vector<std::string> extra;
   for (const auto& [entryKey, entry] : m_layer) {
     if (entry.state == State::Gone || entry.name.empty() || key(parentOf(entryKey)) != folderKey) continue;
