@@ -51,6 +51,7 @@ void refusalsAndTheirCodes(ContractRun& run) {
       {"making the root", creating("E:\\"), ErrorCode::FileAlreadyExists},
       {"making a folder in a missing one", creating("E:\\Nope\\Sub"), ErrorCode::PathNotFound},
       {"making a folder no name may hold", creating("E:\\what?"), ErrorCode::BadFileName},
+      {"making a folder the code page cannot name", creating("E:\\新"), ErrorCode::BadFileName},
       {"removing a folder that holds a file", removing("E:\\Folder"), ErrorCode::PathFileAccessError},
       {"removing the root", removing("E:\\"), ErrorCode::PermissionDenied},
       {"removing a file", removing("E:\\plain.txt"), ErrorCode::PathNotFound},
@@ -68,11 +69,11 @@ void refusalsAndTheirCodes(ContractRun& run) {
       {"moving into a missing folder", moving("E:\\Folder", "E:\\Nope\\Folder"), ErrorCode::PathNotFound},
       {"moving to a name no folder may hold", moving("E:\\Folder", "E:\\a?b"), ErrorCode::BadFileName},
       {"moving to a name with a colon", moving("E:\\Folder", "E:\\a:b"), ErrorCode::BadFileName},
+      {"moving into itself", moving("E:\\Folder", "E:\\Folder\\Inner"), ErrorCode::PathFileAccessError},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(outcome(Status(row.code)), row.op(files)) << row.what;
   }
-  EXPECT_FALSE(files.moveFolder("E:\\Folder", "E:\\Folder\\Inner")) << "into itself";
   // Nothing refused changed anything.
   EXPECT_EQ(sorted({"Empty", "Folder", "locked.txt", "plain.txt", "??.jpg"}), found(files, "E:\\*", lookup::All));
   EXPECT_EQ(std::vector<std::string>({".", "..", "inner.txt"}), found(files, "E:\\Folder\\*", lookup::All));
