@@ -19,6 +19,15 @@ bool passes(std::uint32_t attributes, int filter) {
 
 bool hasWildcards(const std::string& mask) { return mask.find_first_of("*?") != std::string::npos; }
 
+// What the backends take as the name of a new entry of a drive.
+bool creatableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
+
 // Names made in the layer against a mask, by the lookup's own rules: "*"
 // any run, "?" any one character, "*.*" every name, "NAME.*" also NAME, and
 // a mask ending in "." only names without a dot. Both are upper case.
@@ -344,6 +353,9 @@ Status OverlayFileSystem::createFolder(const std::string& path) {
   if (!parent) return ErrorCode::PathNotFound;
   if (!(*parent & attr::Directory)) return ErrorCode::PathNotFound;
   if (attributesOf(view(tidied))) return ErrorCode::FileAlreadyExists;
+  // A code-page operation: the drive makes no folder the code page cannot
+  // name, nor one at a name no entry may have.
+  if (!creatableName(lastName(tidied)) || !m_cases.representable(tidied)) return ErrorCode::BadFileName;
   m_layer[key(tidied)] = Layered{State::Made, std::nullopt, lastName(tidied), true};
   return Status::ok();
 }
@@ -402,9 +414,12 @@ Status OverlayFileSystem::move(const std::string& sourceGiven, const std::string
   if (destination.size() <= 3 || entryInfo(destination)) return ErrorCode::FileAlreadyExists;
   Result<EntryInfo> parent = entryInfo(parentOf(destination));
   if (!parent || parent->kind != EntryInfo::Kind::Folder) return ErrorCode::PathNotFound;
+  if (!creatableName(lastName(destination))) return ErrorCode::BadFileName;
 
   const std::string fromKey = key(source);
   const std::string toKey = key(destination);
+  // Into itself: the drive refuses, and the layer would lose the folder.
+  if (toKey.compare(0, fromKey.size() + 1, fromKey + "\\") == 0) return ErrorCode::PathFileAccessError;
   const bool made = from.made;
   carry(fromKey, toKey);
   Layered& arrived = m_layer[toKey];
