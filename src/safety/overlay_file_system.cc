@@ -195,10 +195,7 @@ void OverlayFileSystem::listedBehind(const std::string& drivePath, const std::st
   for (const NamedEntry& entry : *entries) {
     // As the code page shows the name; a name it cannot reach is found by
     // no name of its own.
-    std::string shown = m_cases.render(entry.name);
-    for (char& c : shown) {
-      if (c == '*' || c == ':') c = '?';
-    }
+    std::string shown = shownName(entry.name);
     if (wildcards ? !matches(upperMask, m_cases.upper(shown))
                   : shown != entry.name || m_cases.upper(shown) != upperMask) {
       continue;
@@ -216,6 +213,34 @@ Result<std::uint32_t> OverlayFileSystem::attributesOf(const View& v) {
   if (v.made) return v.layered->folder ? attr::Directory : 0u;
   if (v.unicodeBehind) return attributesBehind(v.drivePath);
   return m_drive.getAttributes(v.drivePath);
+}
+
+std::string OverlayFileSystem::shownName(const std::string& name) const {
+  std::string shown = m_cases.render(name);
+  for (char& c : shown) {
+    if (c == '*' || c == ':') c = '?';
+  }
+  return shown;
+}
+
+std::map<std::string, int> OverlayFileSystem::unshownGone(const std::string& folder, const std::string& drivePath,
+                                                          const std::vector<std::string>& listedNames) {
+  std::map<std::string, int> gone;
+  const bool unshown = std::any_of(listedNames.begin(), listedNames.end(),
+                                   [](const std::string& name) { return name.find('?') != std::string::npos; });
+  if (!unshown) return gone;
+  const std::string folderKey = key(folder);
+  const bool anyGone = std::any_of(m_layer.begin(), m_layer.end(), [&](const auto& entry) {
+    return entry.second.state == State::Gone && key(parentOf(entry.first)) == folderKey;
+  });
+  if (!anyGone) return gone;
+  Result<std::vector<NamedEntry>> entries = m_drive.listEntries(drivePath);
+  if (!entries) return gone;
+  for (const NamedEntry& entry : *entries) {
+    const std::string shown = shownName(entry.name);
+    if (shown.find('?') != std::string::npos && !view(joined(folder, entry.name)).exists) ++gone[shown];
+  }
+  return gone;
 }
 
 std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGiven, const std::string& mask,
@@ -236,9 +261,14 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
       every = filter == lookup::All ? passing : collect(m_drive, pattern, lookup::All);
     }
     const std::set<std::string> passingSet(passing.begin(), passing.end());
+    std::map<std::string, int> goneUnshown = unshownGone(folder, fv.drivePath, every);
     for (const std::string& name : every) {
       if (name == "." || name == "..") {
         if (passingSet.count(name)) names.push_back(name);
+        continue;
+      }
+      if (const auto gone = goneUnshown.find(name); gone != goneUnshown.end() && gone->second > 0) {
+        --gone->second;
         continue;
       }
       seen.insert(orderKey(name));
