@@ -535,11 +535,35 @@ Result<std::vector<std::string>> OverlayFileSystem::subFolders(const std::string
   const std::string folder = tidy(folderGiven);
   Result<std::vector<NamedEntry>> entries = listEntries(folder);
   if (!entries) return entries.code();
+  // As the drive gives them: in its own spelling, whatever the caller's.
+  const std::string spelledFolder = spelled(folder);
   std::vector<std::string> paths;
   for (const NamedEntry& entry : *entries) {
-    if (entry.info.kind == EntryInfo::Kind::Folder) paths.push_back(joined(folder, entry.name));
+    if (entry.info.kind == EntryInfo::Kind::Folder) paths.push_back(joined(spelledFolder, entry.name));
   }
   return paths;
+}
+
+std::string OverlayFileSystem::spelled(const std::string& path) {
+  std::string out = m_cases.upper(path.substr(0, 2)) + "\\";
+  for (std::size_t at = 3; at < path.size();) {
+    std::size_t end = path.find('\\', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(at, end - at);
+    std::string stored = name;
+    if (Result<std::vector<NamedEntry>> entries = listEntries(out)) {
+      const std::string upperName = m_cases.upper(name);
+      for (const NamedEntry& entry : *entries) {
+        if (m_cases.upper(entry.name) == upperName) {
+          stored = entry.name;
+          break;
+        }
+      }
+    }
+    out = joined(out, stored);
+    at = end + 1;
+  }
+  return out;
 }
 
 Result<EntryInfo> OverlayFileSystem::entryInfo(const std::string& path) {

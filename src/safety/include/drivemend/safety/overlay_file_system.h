@@ -103,6 +103,9 @@ class OverlayFileSystem final : public FileSystem {
   std::map<std::string, int> unshownGone(const std::string& folder, const std::string& drivePath,
                                          const std::vector<std::string>& listedNames);
   bool codePageReaches(const std::string& path) const;
+  // A drive path as the layered view spells it: the letter in upper case,
+  // each name as stored or as made.
+  std::string spelled(const std::string& path);
   bool isEmptyFolder(const std::string& path);
 
   FileSystem& m_drive;
