@@ -8,10 +8,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "file_system_contract.h"
+
+namespace drivemend {
+
+// An error's number in a failure's message, not its bytes.
+inline void PrintTo(ErrorCode code, std::ostream* os) { *os << errorNumber(code); }
+
+}  // namespace drivemend
 
 namespace drivemend::test::contract {
 
