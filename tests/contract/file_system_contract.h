@@ -2,9 +2,11 @@
 // What every FileSystem promises the scan, the tree removal and the name
 // repair, whichever one they are handed: the backends of both systems, and
 // the safety net's file systems over a backend (the preview's layer, which
-// must answer as if its changes had been made, and the journal). The cases
-// live in file_system_contract.cc; each implementation registers itself
-// with one small file that says how it is made over a TestMachine.
+// must answer as if its changes had been made, and the journal). The table
+// of cases is in file_system_contract.cc, their checks in the *_cases.cc
+// files beside it; each implementation registers itself with one small
+// file that says how it is made over a TestMachine (posix_contract_test.cc
+// is the smallest).
 
 #include <filesystem>
 #include <functional>
