@@ -19,6 +19,15 @@ bool passes(std::uint32_t attributes, int filter) {
 
 bool hasWildcards(const std::string& mask) { return mask.find_first_of("*?") != std::string::npos; }
 
+// What the backends take as the name of a new entry of a drive.
+bool creatableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
+
 // Names made in the layer against a mask, by the lookup's own rules: "*"
 // any run, "?" any one character, "*.*" every name, "NAME.*" also NAME, and
 // a mask ending in "." only names without a dot. Both are upper case.
@@ -186,10 +195,7 @@ void OverlayFileSystem::listedBehind(const std::string& drivePath, const std::st
   for (const NamedEntry& entry : *entries) {
     // As the code page shows the name; a name it cannot reach is found by
     // no name of its own.
-    std::string shown = m_cases.render(entry.name);
-    for (char& c : shown) {
-      if (c == '*' || c == ':') c = '?';
-    }
+    std::string shown = shownName(entry.name);
     if (wildcards ? !matches(upperMask, m_cases.upper(shown))
                   : shown != entry.name || m_cases.upper(shown) != upperMask) {
       continue;
@@ -207,6 +213,34 @@ Result<std::uint32_t> OverlayFileSystem::attributesOf(const View& v) {
   if (v.made) return v.layered->folder ? attr::Directory : 0u;
   if (v.unicodeBehind) return attributesBehind(v.drivePath);
   return m_drive.getAttributes(v.drivePath);
+}
+
+std::string OverlayFileSystem::shownName(const std::string& name) const {
+  std::string shown = m_cases.render(name);
+  for (char& c : shown) {
+    if (c == '*' || c == ':') c = '?';
+  }
+  return shown;
+}
+
+std::map<std::string, int> OverlayFileSystem::unshownGone(const std::string& folder, const std::string& drivePath,
+                                                          const std::vector<std::string>& listedNames) {
+  std::map<std::string, int> gone;
+  const bool unshown = std::any_of(listedNames.begin(), listedNames.end(),
+                                   [](const std::string& name) { return name.find('?') != std::string::npos; });
+  if (!unshown) return gone;
+  const std::string folderKey = key(folder);
+  const bool anyGone = std::any_of(m_layer.begin(), m_layer.end(), [&](const auto& entry) {
+    return entry.second.state == State::Gone && key(parentOf(entry.first)) == folderKey;
+  });
+  if (!anyGone) return gone;
+  Result<std::vector<NamedEntry>> entries = m_drive.listEntries(drivePath);
+  if (!entries) return gone;
+  for (const NamedEntry& entry : *entries) {
+    const std::string shown = shownName(entry.name);
+    if (shown.find('?') != std::string::npos && !view(joined(folder, entry.name)).exists) ++gone[shown];
+  }
+  return gone;
 }
 
 std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGiven, const std::string& mask,
@@ -227,9 +261,14 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
       every = filter == lookup::All ? passing : collect(m_drive, pattern, lookup::All);
     }
     const std::set<std::string> passingSet(passing.begin(), passing.end());
+    std::map<std::string, int> goneUnshown = unshownGone(folder, fv.drivePath, every);
     for (const std::string& name : every) {
       if (name == "." || name == "..") {
         if (passingSet.count(name)) names.push_back(name);
+        continue;
+      }
+      if (const auto gone = goneUnshown.find(name); gone != goneUnshown.end() && gone->second > 0) {
+        --gone->second;
         continue;
       }
       seen.insert(orderKey(name));
@@ -248,6 +287,13 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
   // What the layer added to this folder: folders made, entries moved in.
   const std::string folderKey = key(folder);
   const std::string upperMask = m_cases.upper(mask);
+  // A folder made in the layer is never a drive's root: it has its "." and
+  // ".." as the drive's folders do.
+  if (fv.made && (filter & attr::Directory) && hasWildcards(mask)) {
+    for (const char* dots : {".", ".."}) {
+      if (matches(upperMask, dots)) names.emplace_back(dots);
+    }
+  }
   std::vector<std::string> extra;
   for (const auto& [entryKey, entry] : m_layer) {
     if (entry.state == State::Gone || entry.name.empty() || key(parentOf(entryKey)) != folderKey) continue;
@@ -337,6 +383,9 @@ Status OverlayFileSystem::createFolder(const std::string& path) {
   if (!parent) return ErrorCode::PathNotFound;
   if (!(*parent & attr::Directory)) return ErrorCode::PathNotFound;
   if (attributesOf(view(tidied))) return ErrorCode::FileAlreadyExists;
+  // A code-page operation: the drive makes no folder the code page cannot
+  // name, nor one at a name no entry may have.
+  if (!creatableName(lastName(tidied)) || !m_cases.representable(tidied)) return ErrorCode::BadFileName;
   m_layer[key(tidied)] = Layered{State::Made, std::nullopt, lastName(tidied), true};
   return Status::ok();
 }
@@ -395,9 +444,12 @@ Status OverlayFileSystem::move(const std::string& sourceGiven, const std::string
   if (destination.size() <= 3 || entryInfo(destination)) return ErrorCode::FileAlreadyExists;
   Result<EntryInfo> parent = entryInfo(parentOf(destination));
   if (!parent || parent->kind != EntryInfo::Kind::Folder) return ErrorCode::PathNotFound;
+  if (!creatableName(lastName(destination))) return ErrorCode::BadFileName;
 
   const std::string fromKey = key(source);
   const std::string toKey = key(destination);
+  // Into itself: the drive refuses, and the layer would lose the folder.
+  if (toKey.compare(0, fromKey.size() + 1, fromKey + "\\") == 0) return ErrorCode::PathFileAccessError;
   const bool made = from.made;
   carry(fromKey, toKey);
   Layered& arrived = m_layer[toKey];
@@ -483,11 +535,35 @@ Result<std::vector<std::string>> OverlayFileSystem::subFolders(const std::string
   const std::string folder = tidy(folderGiven);
   Result<std::vector<NamedEntry>> entries = listEntries(folder);
   if (!entries) return entries.code();
+  // As the drive gives them: in its own spelling, whatever the caller's.
+  const std::string spelledFolder = spelled(folder);
   std::vector<std::string> paths;
   for (const NamedEntry& entry : *entries) {
-    if (entry.info.kind == EntryInfo::Kind::Folder) paths.push_back(joined(folder, entry.name));
+    if (entry.info.kind == EntryInfo::Kind::Folder) paths.push_back(joined(spelledFolder, entry.name));
   }
   return paths;
+}
+
+std::string OverlayFileSystem::spelled(const std::string& path) {
+  std::string out = m_cases.upper(path.substr(0, 2)) + "\\";
+  for (std::size_t at = 3; at < path.size();) {
+    std::size_t end = path.find('\\', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(at, end - at);
+    std::string stored = name;
+    if (Result<std::vector<NamedEntry>> entries = listEntries(out)) {
+      const std::string upperName = m_cases.upper(name);
+      for (const NamedEntry& entry : *entries) {
+        if (m_cases.upper(entry.name) == upperName) {
+          stored = entry.name;
+          break;
+        }
+      }
+    }
+    out = joined(out, stored);
+    at = end + 1;
+  }
+  return out;
 }
 
 Result<EntryInfo> OverlayFileSystem::entryInfo(const std::string& path) {

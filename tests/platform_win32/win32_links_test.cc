@@ -1,41 +1,12 @@
 // Links of a drive letter: what they point to told, and made again at a
 // free name as they were, nothing at their targets looked at or touched.
 
-#include <initializer_list>
-
 #include "win32_fixture.h"
 
 namespace drivemend::test {
 namespace {
 
 using Win32LinksTest = Win32DriveTest;
-
-// Runs a Unix program, which Wine starts as the Unix program it is, and
-// waits until what it was to do shows at windowsPath: Wine gives no process
-// handle to wait on.
-bool runUnix(std::initializer_list<std::string> command, const std::filesystem::path& windowsPath, bool appears) {
-  std::wstring line;
-  for (const std::string& word : command) {
-    line += (line.empty() ? L"\"" : L" \"") + std::filesystem::u8path(word).wstring() + L"\"";
-  }
-  std::wstring program = L"Z:" + std::filesystem::u8path(*command.begin()).wstring();
-  for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-    return false;
-  }
-  for (HANDLE h : {process.hProcess, process.hThread}) {
-    if (h) ::CloseHandle(h);
-  }
-  for (int i = 0; i < 500; ++i) {
-    if ((::GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) == appears) return true;
-    ::Sleep(20);
-  }
-  return false;
-}
 
 const LinkTarget::Kind kKinds[] = {LinkTarget::Kind::Symbolic, LinkTarget::Kind::SymbolicFolder, LinkTarget::Kind::Junction};
 
@@ -154,12 +125,12 @@ TEST_F(Win32LinksTest, AUnixLinkToAFolderIsNeitherFollowedNorDeletedThroughWine)
     const char* const* links;
     const std::filesystem::path* hostLinks;
     ~Unplant() {
-      for (int i = 0; i < 2; ++i) runUnix({"/bin/rm", driveUnix + "/" + links[i]}, hostLinks[i], false);
+      for (int i = 0; i < 2; ++i) runUnixUntil({"/bin/rm", driveUnix + "/" + links[i]}, hostLinks[i], false);
     }
   } unplant{driveUnix, links, hostLinks};
   for (const char* name : links) {
     const std::string target = outsideUnix + (name == links[0] ? "/empty" : "/precious");
-    ASSERT_TRUE(runUnix({"/bin/ln", "-s", target, driveUnix + "/" + name}, hostPath(name), true)) << name;
+    ASSERT_TRUE(runUnixUntil({"/bin/ln", "-s", target, driveUnix + "/" + name}, hostPath(name), true)) << name;
   }
 
   for (const char* name : links) {

@@ -68,6 +68,30 @@ bool underWine() {
   return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
+bool runUnixUntil(std::initializer_list<std::string> command, const std::filesystem::path& windowsPath, bool appears) {
+  std::wstring line;
+  for (const std::string& word : command) {
+    line += (line.empty() ? L"\"" : L" \"") + std::filesystem::u8path(word).wstring() + L"\"";
+  }
+  std::wstring program = L"Z:" + std::filesystem::u8path(*command.begin()).wstring();
+  for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    return false;
+  }
+  for (HANDLE h : {process.hProcess, process.hThread}) {
+    if (h) ::CloseHandle(h);
+  }
+  for (int i = 0; i < 500; ++i) {
+    if ((::GetFileAttributesW(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES) == appears) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
 namespace {
 
 // C: holds the prefix's Windows (Wine loads its system files from there)

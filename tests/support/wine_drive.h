@@ -5,6 +5,8 @@
 // with no root), and removed again afterwards. Windows only, and under Wine
 // only: on Windows itself the mount manager knows no such request.
 
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,12 @@ namespace drivemend::test {
 
 // True when the program runs under Wine rather than on Windows.
 bool underWine();
+
+// Runs a Unix program, which Wine starts as the Unix program it is (the
+// first word is its Unix path), and waits until what it was to do shows:
+// until windowsPath appears, or is gone. Wine gives no process handle to
+// wait on. False when it did not start or nothing showed.
+bool runUnixUntil(std::initializer_list<std::string> command, const std::filesystem::path& windowsPath, bool appears);
 
 class WineDrive {
  public:

@@ -44,7 +44,7 @@ bool passesFilter(std::uint32_t attributes, int filter) {
 }
 
 Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
-                    std::int64_t accessed) {
+                    std::int64_t accessed, bool listedAsLink) {
   // The entry itself: a link's own attributes and times, never its target's.
   UniqueHandle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -52,6 +52,10 @@ Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int
   if (!handle.valid()) return lastError();
   FILE_BASIC_INFO info{};
   if (!::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info)) return lastError();
+  // Wine opens the folder a Unix link points to, even with
+  // FILE_FLAG_OPEN_REPARSE_POINT: the change would land there, outside the
+  // drive.
+  if (listedAsLink && kindOf(info.FileAttributes) != EntryInfo::Kind::Link) return ErrorCode::PathFileAccessError;
   std::uint32_t bits = (info.FileAttributes & kKeptBits) | (attributes & kSettableBits);
   // Windows reads 0 as "leave the attributes as they are".
   if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
@@ -107,7 +111,7 @@ Status Win32FileSystem::setAttributes(const std::string& path, std::uint32_t att
   Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
-  return setBasicInfo(entry->path, attributes, 0, 0, 0);
+  return setBasicInfo(entry->path, attributes, 0, 0, 0, entry->isLink());
 }
 
 Result<std::int64_t> Win32FileSystem::fileLength(const std::string& path) {
@@ -202,7 +206,7 @@ Status Win32FileSystem::setEntryInfo(const std::string& path, std::uint32_t attr
   Result<Located> entry = m_resolver.locate(path, NameRules::Unicode);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
-  return setBasicInfo(entry->path, attributes, created, written, accessed);
+  return setBasicInfo(entry->path, attributes, created, written, accessed, entry->isLink());
 }
 
 Result<std::vector<NamedEntry>> Win32FileSystem::listEntries(const std::string& folder) {

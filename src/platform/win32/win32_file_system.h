@@ -58,9 +58,11 @@ class Win32FileSystem final : public FileSystem {
 };
 
 // Sets the attribute bits (1, 2, 4, 32) and the times that are not 0 of
-// the entry itself, never of what a link points to.
+// the entry itself, never of what a link points to. listedAsLink: the
+// entry was listed as a link, which the handle it is changed through must
+// then be too (PathFileAccessError otherwise).
 Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
-                    std::int64_t accessed);
+                    std::int64_t accessed, bool listedAsLink);
 // Whether the attributes pass a lookup filter (hidden, system, directory).
 bool passesFilter(std::uint32_t attributes, int filter);
 // The advisory lock of one of the program's files (the extended path),

@@ -203,7 +203,7 @@ Status Win32FileSystem::writeFile(const std::string& path, const std::string& by
   if (written && !::FlushFileBuffers(handle.get())) written = lastError();
   handle.reset();
   // The new file keeps what the old one was (a hidden list stays hidden).
-  if (written && keep) written = setBasicInfo(temporary, keep | attr::Archive, 0, 0, 0);
+  if (written && keep) written = setBasicInfo(temporary, keep | attr::Archive, 0, 0, 0, false);
   if (written) written = moveIntoPlace(temporary, file->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!written) ::DeleteFileW(temporary.c_str());
   return written;

@@ -93,7 +93,19 @@ class OverlayFileSystem final : public FileSystem {
   // them).
   void listedBehind(const std::string& drivePath, const std::string& mask, int filter,
                     std::vector<std::string>& passing, std::vector<std::string>& every);
+  // A drive name as the code-page operations show it ("?" for what the code
+  // page cannot show, and for the characters no name of theirs may hold).
+  std::string shownName(const std::string& name) const;
+  // Of the names a lookup of the drive's folder gave, those shown with a "?"
+  // whose entries the layer took away (deleted, moved off): no shown name
+  // reaches them, so the drive's own names behind them tell. Counted per
+  // shown name, which several entries can share.
+  std::map<std::string, int> unshownGone(const std::string& folder, const std::string& drivePath,
+                                         const std::vector<std::string>& listedNames);
   bool codePageReaches(const std::string& path) const;
+  // A drive path as the layered view spells it: the letter in upper case,
+  // each name as stored or as made.
+  std::string spelled(const std::string& path);
   bool isEmptyFolder(const std::string& path);
 
   FileSystem& m_drive;
