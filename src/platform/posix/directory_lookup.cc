@@ -7,9 +7,9 @@
 #include <fcntl.h>
 
 #include "dos_attributes.h"
+#include "drivemend/platform/name_pattern.h"
 #include "posix_file_system.h"
 #include "unicode_text.h"
-#include "wildcard.h"
 
 namespace drivemend::posix {
 

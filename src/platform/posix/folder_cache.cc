@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "drivemend/platform/name_pattern.h"
 
 namespace drivemend::posix {
 
@@ -42,40 +43,14 @@ std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limi
   return names;
 }
 
-// Every byte upper-cased as a listing compares it (the C library's toupper).
-const std::array<unsigned char, 256>& listingUpper() {
-  // Taken once, in the locale the program runs in by then (the window sets
-  // it before it lists anything): a listing is sorted, and a removed name
-  // looked for, byte by byte, and a library call for each byte was a good
-  // part of the program's own work on a root of thousands of shortcuts.
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> upper{};
-    for (int c = 0; c < 256; ++c) upper[static_cast<std::size_t>(c)] = static_cast<unsigned char>(std::toupper(c));
-    return upper;
-  }();
-  return table;
-}
-
 // Where name stands, or would stand, in a listing's order.
 std::size_t placeOf(const Listed& entries, const std::string& name) {
   const auto at = std::lower_bound(entries.begin(), entries.end(), name,
-                                   [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
+                                   [](const ListedEntry& e, const std::string& n) { return nameOrderLess(e.name, n); });
   return static_cast<std::size_t>(at - entries.begin());
 }
 
 }  // namespace
-
-bool listedBefore(std::string_view a, std::string_view b) {
-  const std::array<unsigned char, 256>& upper = listingUpper();
-  const std::size_t shared = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < shared; ++i) {
-    const unsigned char x = upper[static_cast<unsigned char>(a[i])];
-    const unsigned char y = upper[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
 
 std::string folderKey(char rules, char letter, const std::vector<std::string>& names, std::size_t count) {
   std::size_t size = 2;

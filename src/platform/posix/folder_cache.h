@@ -37,10 +37,8 @@ struct ListedEntry {
   std::string name;
   unsigned char type = 0;
 };
+// In name order (nameOrderLess).
 using Listed = std::vector<ListedEntry>;
-// Whether a comes before b in a listing: upper case first compared, then
-// the names as they are (see listEntries).
-bool listedBefore(std::string_view a, std::string_view b);
 
 class FolderCache {
  public:
@@ -48,7 +46,7 @@ class FolderCache {
   using NameIndex = std::unordered_map<std::string, std::vector<std::string>>;
   using Upper = std::function<std::string(std::string_view)>;
   // The entries of the folder open as the descriptor (readable: open for
-  // reading, not only O_PATH), in listing order (listedBefore).
+  // reading, not only O_PATH), in name order (nameOrderLess).
   using Listing = std::function<Listed(int, bool readable)>;
 
   // upper: how a name is upper-cased for the name index; list: how a

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "drivemend/platform/name_pattern.h"
 #include "host_error.h"
 
 namespace drivemend::posix {
@@ -539,12 +540,10 @@ std::vector<ListedEntry> listEntries(int readableDirFd) {
       at += entry->d_reclen;
     }
   }
-  // In name order, as the original platform's own file system keeps its
-  // folders (upper case first compared), rather than in whatever order this
-  // one hands them out: every listing then comes out the same on every run.
-  // The one order the kept listings are searched by (listedBefore).
+  // The one order of every listing, which the kept listings are searched
+  // by too.
   std::sort(entries.begin(), entries.end(),
-            [](const ListedEntry& a, const ListedEntry& b) { return listedBefore(a.name, b.name); });
+            [](const ListedEntry& a, const ListedEntry& b) { return nameOrderLess(a.name, b.name); });
   return entries;
 }
 

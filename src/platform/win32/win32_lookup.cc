@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "../name_pattern.h"
+#include "drivemend/platform/name_pattern.h"
 #include "drivemend/platform/utf8.h"
 #include "win32_file_system.h"
 
