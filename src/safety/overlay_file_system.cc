@@ -5,6 +5,7 @@
 #include <set>
 
 #include "drivemend/platform/name_pattern.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/safety/journaling_file_system.h"
 
 namespace drivemend::safety {
@@ -26,17 +27,6 @@ std::string orderKey(const std::string& name) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
-}
-
-std::string parentOf(const std::string& path) {
-  const std::size_t at = path.rfind('\\');
-  if (at == std::string::npos) return {};
-  return at == 2 ? path.substr(0, 3) : path.substr(0, at);
-}
-
-std::string lastName(const std::string& path) {
-  const std::size_t at = path.rfind('\\');
-  return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
