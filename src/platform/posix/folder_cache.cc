@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "../path_names.h"
 #include "drivemend/platform/name_pattern.h"
 
 namespace drivemend::posix {
@@ -33,13 +34,11 @@ constexpr auto kTrusted = std::chrono::seconds(1);
 
 bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // How many names of text lie after from (text[from] being a separator),
 // counted no further than limit + 1.
 std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limit) {
   std::size_t names = 0;
-  for (std::size_t i = from; i < text.size() && names <= limit; ++i) names += isSeparator(text[i]) ? 1 : 0;
+  for (std::size_t i = from; i < text.size() && names <= limit; ++i) names += isPathSeparator(text[i]) ? 1 : 0;
   return names;
 }
 
@@ -140,10 +139,10 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
     if (trail.rules != rules) continue;
     const std::string& own = trail.folder;
     if (own.size() <= folder.size()) {
-      if (own.size() < folder.size() && !isSeparator(folder[own.size()])) continue;
+      if (own.size() < folder.size() && !isPathSeparator(folder[own.size()])) continue;
       rankIn({i, own.size() == folder.size() ? folder.size() + 3 : own.size(), 0});
     } else {
-      if (!isSeparator(own[folder.size()])) continue;
+      if (!isPathSeparator(own[folder.size()])) continue;
       const std::size_t climb = namesAfter(own, folder.size(), kTrailClimb);
       if (climb > kTrailClimb) continue;
       rankIn({i, folder.size() + 3 - climb, climb});

@@ -7,31 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
+#include "../path_names.h"
 #include "drivemend/platform/name_pattern.h"
+#include "drivemend/platform/path_text.h"
 #include "host_error.h"
 
 namespace drivemend::posix {
 
 namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::vector<std::string> splitNames(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || isSeparator(text[i])) {
-      if (i > start) names.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return names;
-}
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The tag a set of name rules keys its held folders and trails by: each set
 // reaches names of its own.
@@ -48,14 +33,14 @@ struct PathEnds {
 
 std::optional<PathEnds> splitLast(std::string_view path) {
   std::size_t end = path.size();
-  if (end > 3 && isSeparator(path[end - 1])) --end;
+  if (end > 3 && isPathSeparator(path[end - 1])) --end;
   std::size_t cut = end;
-  while (cut > 2 && !isSeparator(path[cut - 1])) --cut;
+  while (cut > 2 && !isPathSeparator(path[cut - 1])) --cut;
   if (cut <= 2) return std::nullopt;
   const std::string_view folder = path.substr(0, cut - 1);
   const std::string_view last = path.substr(cut, end - cut);
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  if (folder.size() > 2 && isSeparator(folder.back())) return std::nullopt;
+  if (folder.size() > 2 && isPathSeparator(folder.back())) return std::nullopt;
   return PathEnds{folder, last};
 }
 
@@ -65,7 +50,7 @@ template <typename Accept>
 bool plainNames(std::string_view text, Accept accept) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !isSeparator(text[i])) continue;
+    if (i < text.size() && !isPathSeparator(text[i])) continue;
     const std::string_view name = text.substr(start, i - start);
     if (name.empty() || name == "." || name == ".." || !accept(name)) return false;
     start = i + 1;
@@ -152,7 +137,7 @@ std::optional<std::string> PathResolver::findSpelling(int dirFd, std::string_vie
 }
 
 Result<Location> PathResolver::locate(const std::string& path, NameRules rules) const {
-  const bool onDrive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':';
+  const bool onDrive = isDrivePath(path);
   // Before anything that reads the whole path: most paths go on from a
   // folder reached a moment ago, and only what follows it is looked at.
   if (onDrive) {
@@ -180,7 +165,7 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
     if (const std::optional<PathEnds> ends = splitLast(path)) {
       const std::string_view below = ends->folder.substr(2);
       const auto any = [](std::string_view) { return true; };
-      if (below.empty() || (isSeparator(below[0]) && plainNames(below.substr(1), any))) folderText = ends->folder;
+      if (below.empty() || (isPathSeparator(below[0]) && plainNames(below.substr(1), any))) folderText = ends->folder;
     }
     return locateOnDrive(path[0], names, rules, folderText);
   }
