@@ -104,7 +104,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
   const bool kindDecides = (filter & kHiddenAndSystem) == kHiddenAndSystem;
   std::optional<FolderCache::Stamp> stamp;
-  const std::shared_ptr<const Listed> listed = m_resolver.listing(*folder, dirFd, &stamp);
+  const std::shared_ptr<const Listed> listed = m_cache.listing(*folder, dirFd, &stamp);
   for (const ListedEntry& entry : *listed) {
     std::string shown = m_resolver.renderName(entry.name);
     if (!matchesWildcard(mask, shown, m_cases)) continue;

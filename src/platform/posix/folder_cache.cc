@@ -51,12 +51,12 @@ std::size_t placeOf(const Listed& entries, const std::string& name) {
 
 }  // namespace
 
-std::string folderKey(char rules, char letter, const std::vector<std::string>& names, std::size_t count) {
+std::string folderKey(NameRules rules, char letter, const std::vector<std::string>& names, std::size_t count) {
   std::size_t size = 2;
   for (std::size_t i = 0; i < count; ++i) size += names[i].size() + 1;
   std::string key;
   key.reserve(size);
-  key += rules;
+  key += rules == NameRules::CodePage ? 'C' : 'U';
   key += letter;
   for (std::size_t i = 0; i < count; ++i) {
     key += '\\';
@@ -108,7 +108,7 @@ std::optional<FolderCache::Held> FolderCache::findThroughChild(const std::string
   return std::nullopt;
 }
 
-std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std::string_view folder) {
+std::optional<FolderCache::TrailStart> FolderCache::followTrail(NameRules rules, std::string_view folder) {
   // The very folder first, then one a level or two below it (no name to
   // check, a step up each), then the one that leaves the fewest names to
   // walk. The texts' lengths and the names after the shorter one rank the
@@ -178,7 +178,7 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
   return found;
 }
 
-FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,
+FolderCache::KnownEntries* FolderCache::addTrail(NameRules rules, std::string_view folder, const Held& held,
                                                 Clock::time_point since, const struct stat* expected,
                                                 const Stamp* taken) {
   const std::optional<Stamp> stamp = taken ? std::optional<Stamp>(*taken) : stampOf(held.dir->get());
@@ -282,7 +282,7 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
     ++names->gone;
   }
   if (!names->indexed) return;
-  const auto it = names->byUpper.find(m_upper(name));
+  const auto it = names->byUpper.find(m_cases.upper(name));
   if (it == names->byUpper.end()) return;
   auto& spellings = it->second;
   spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
@@ -314,7 +314,7 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
-  if (names->indexed) names->byUpper[m_upper(name)].push_back(name);
+  if (names->indexed) names->byUpper[m_cases.upper(name)].push_back(name);
   const std::size_t index = placeOf(*names->entries, name);
   const bool listed = index < names->entries->size() && (*names->entries)[index].name == name;
   Listed& entries = ownEntries(*names);
@@ -359,7 +359,7 @@ FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* 
   Names fresh;
   fresh.stamp = *now;
   fresh.since = Clock::now();
-  fresh.entries = std::make_shared<Listed>(m_list(dirFd, readable));
+  fresh.entries = std::make_shared<Listed>(readable ? listEntries(dirFd) : folderEntries(dirFd));
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());
   m_names.push_back(std::move(fresh));
   return &m_names.back();
@@ -378,15 +378,19 @@ const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked
   // each name twice.
   if (!names->indexed) {
     for (const ListedEntry& entry : *names->entries)
-      if (entry.type != kGone) names->byUpper[m_upper(entry.name)].push_back(entry.name);
+      if (entry.type != kGone) names->byUpper[m_cases.upper(entry.name)].push_back(entry.name);
     names->indexed = true;
   }
   return &names->byUpper;
 }
 
-std::shared_ptr<const Listed> FolderCache::listing(int dirFd, Stamp* taken) {
-  Names* names = current(dirFd, true, nullptr, taken);
-  if (!names) return nullptr;
+std::shared_ptr<const Listed> FolderCache::listing(const Location& folder, int readableDirFd,
+                                                   std::optional<Stamp>* taken) {
+  if (folder.drive == 0) return std::make_shared<const Listed>(listEntries(readableDirFd));
+  Stamp stamp;
+  Names* names = current(readableDirFd, true, nullptr, &stamp);
+  if (!names) return std::make_shared<const Listed>();
+  if (taken) *taken = stamp;
   if (names->gone > 0) {
     Listed& entries = ownEntries(*names);
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const ListedEntry& e) { return e.type == kGone; }),

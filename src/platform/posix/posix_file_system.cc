@@ -11,8 +11,9 @@
 
 namespace drivemend::posix {
 
-PosixFileSystem::PosixFileSystem(const PathResolver& resolver, const DriveMap& drives, const CaseMapper& cases)
-    : m_resolver(resolver), m_drives(drives), m_cases(cases) {}
+PosixFileSystem::PosixFileSystem(const PathResolver& resolver, FolderCache& cache, const DriveMap& drives,
+                                 const CaseMapper& cases)
+    : m_resolver(resolver), m_cache(cache), m_drives(drives), m_cases(cases) {}
 
 bool PosixFileSystem::creatableName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -41,7 +42,7 @@ Status PosixFileSystem::deleteFile(const std::string& path) {
   if (!attributes) return attributes.code();
   if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
   if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) return lastError();
-  m_resolver.removedName(file->dir.get(), file->name);
+  m_cache.removedName(file->dir.get(), file->name);
   return Status::ok();
 }
 
@@ -56,7 +57,7 @@ Status PosixFileSystem::createFolder(const std::string& path) {
   }
   if (folder->drive && !creatableName(folder->name)) return ErrorCode::BadFileName;
   if (::mkdirat(folder->dir.get(), folder->name.c_str(), newFolderMode(*folder)) != 0) return lastError();
-  m_resolver.addedName(folder->dir.get(), folder->name);
+  m_cache.addedName(folder->dir.get(), folder->name);
   return Status::ok();
 }
 
@@ -66,7 +67,7 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
   if (folder->isRoot() || folder->foreign) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
   if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
-  m_resolver.removedFolder(folder->dir.get(), folder->name, folder->st);
+  m_cache.removedFolder(folder->dir.get(), folder->name, folder->st);
   return Status::ok();
 }
 
@@ -84,17 +85,17 @@ Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t att
   if (entry->foreign) return ErrorCode::PermissionDenied;
   const Status written = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
   if (entry->drive && S_ISDIR(entry->st.st_mode)) {
-    if (written) m_resolver.changedEntry(entry->dir.get(), entry->name);
-    m_resolver.changedFile(entry->name);
+    if (written) m_cache.changedEntry(entry->dir.get(), entry->name);
+    m_cache.forgetEntry(entry->name);
   } else if (entry->drive) {
     // Read back, the extended attribute gives exactly what was written; the
     // other stores may keep less, and are read again.
     const Result<AttributeStore> store = m_attributes.storeOf(entry->dir.get(), entry->mount);
     const bool exact = written && store && *store == AttributeStore::DosAttrib;
     const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0u;
-    m_resolver.knownAttributes(*entry, exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes &
-                                                                             ~attr::Directory) | kind)
-                                             : std::nullopt);
+    m_cache.knownAttributes(entry->name, entry->st,
+                            exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes & ~attr::Directory) | kind)
+                                  : std::nullopt);
   }
   return written;
 }
@@ -152,13 +153,13 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
     return ErrorCode::BadFileName;
   }
   // Its length changes, and it may be new.
-  if (file->drive) m_resolver.changedFile(file->name);
+  if (file->drive) m_cache.forgetEntry(file->name);
   const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, newFileMode(*file)));
   if (!fd.valid()) return lastError();
   // A new name, which a folder that keeps no times of its own (FAT) would
   // not show in its stamp: its names and listing take it now.
-  if (file->drive && !file->exists) m_resolver.addedName(file->dir.get(), file->name);
+  if (file->drive && !file->exists) m_cache.addedName(file->dir.get(), file->name);
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
@@ -171,7 +172,7 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   return Status::ok();
 }
 
-void PosixFileSystem::release() { m_resolver.release(); }
+void PosixFileSystem::release() { m_cache.forgetAll(); }
 
 bool PosixFileSystem::driveReady(char letter) {
   const MappedDrive* drive = m_drives.find(letter);
@@ -193,7 +194,7 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
   // A root of thousands of shortcuts holds a few folders: the listing tells
   // which entries are folders, and only an entry it cannot tell about is
   // looked at.
-  const std::shared_ptr<const Listed> listed = m_resolver.listing(*parent, fd->get());
+  const std::shared_ptr<const Listed> listed = m_cache.listing(*parent, fd->get());
   for (const ListedEntry& entry : *listed) {
     const std::string& name = entry.name;
     struct stat st {};
@@ -224,7 +225,7 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
   if (!creatableName(to->name)) return ErrorCode::BadFileName;
 
   // Whatever is held below any folder may lead elsewhere after a move.
-  m_resolver.movedFolder();
+  m_cache.forgetAll();
   // Some file systems lose a folder's entries in a rename (fusefat brings
   // the folder back empty): what it held is counted before and after, so
   // that such a loss is told, never passed off as a repair.

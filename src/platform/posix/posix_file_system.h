@@ -1,6 +1,8 @@
 #pragma once
 // FileSystem over host folders: see path_resolver.h for how paths reach
-// entries and dos_attributes.h for where attributes live.
+// entries, folder_listing.h for how folders are read, folder_cache.h for
+// what is held of them between operations, and dos_attributes.h for where
+// attributes live.
 
 #include <cstddef>
 #include <string>
@@ -10,13 +12,16 @@
 #include "dos_attributes.h"
 #include "drive_map.h"
 #include "drivemend/platform/file_system.h"
+#include "folder_cache.h"
 #include "path_resolver.h"
 
 namespace drivemend::posix {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem(const PathResolver& resolver, const DriveMap& drives, const CaseMapper& cases);
+  // cache: the folders the resolver holds, told here of every change the
+  // program makes on a drive.
+  PosixFileSystem(const PathResolver& resolver, FolderCache& cache, const DriveMap& drives, const CaseMapper& cases);
 
   std::string findFirst(const std::string& pattern, int filter) override;
   std::string findNext() override;
@@ -73,6 +78,7 @@ class PosixFileSystem final : public FileSystem {
   static mode_t newFolderMode(const Location& entry) { return entry.drive ? 0777 : 0755; }
 
   const PathResolver& m_resolver;
+  FolderCache& m_cache;
   const DriveMap& m_drives;
   const CaseMapper& m_cases;
   DosAttributes m_attributes;

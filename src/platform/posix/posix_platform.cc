@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "drive_map.h"
+#include "folder_cache.h"
 #include "iconv_code_page.h"
 #include "path_resolver.h"
 #include "posix_environment.h"
@@ -19,8 +20,9 @@ struct PosixPlatform::Impl {
       : cases(std::move(caseMapper)),
         codePage(std::move(page)),
         drives(options.mountInfoPath, options.sysfsRoot),
-        resolver(drives, *cases, *codePage, programFolder),
-        fs(resolver, drives, *cases),
+        folders(*cases),
+        resolver(drives, *cases, *codePage, programFolder, folders),
+        fs(resolver, folders, drives, *cases),
         volumes(drives),
         shell(resolver, drives),
         env(std::move(programFolder), posix::userDecimalSeparator(), *codePage) {}
@@ -28,6 +30,7 @@ struct PosixPlatform::Impl {
   std::unique_ptr<posix::CaseMapper> cases;
   std::unique_ptr<posix::IconvCodePage> codePage;
   posix::DriveMap drives;
+  posix::FolderCache folders;
   posix::PathResolver resolver;
   posix::PosixFileSystem fs;
   posix::PosixVolumes volumes;
