@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "../host_environment.h"
 #include "drive_map.h"
 #include "drivemend/platform/host_platform.h"
 #include "folder_cache.h"
@@ -33,7 +34,7 @@ struct Services {
         fs(resolver, folders, drives, *cases),
         volumes(drives),
         shell(resolver, drives),
-        env(std::move(programFolder), posix::userDecimalSeparator(), *codePage) {}
+        env(std::move(programFolder), posix::userDecimalSeparator(), *codePage, &posix::localSecondsSinceMidnight) {}
 
   std::unique_ptr<posix::CaseMapper> cases;
   std::unique_ptr<posix::IconvCodePage> codePage;
@@ -43,7 +44,7 @@ struct Services {
   posix::PosixFileSystem fs;
   posix::PosixVolumes volumes;
   posix::PosixShell shell;
-  posix::PosixEnvironment env;
+  HostEnvironment env;
 };
 
 class PosixPlatform final : public HostPlatform {

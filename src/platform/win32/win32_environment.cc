@@ -256,8 +256,7 @@ char userDecimalSeparator() {
   return '.';
 }
 
-double Win32Environment::secondsSinceMidnight() const {
-  if (m_clock) return m_clock();
+double localSecondsSinceMidnight() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
   return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
