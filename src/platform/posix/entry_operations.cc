@@ -267,15 +267,9 @@ Result<std::vector<NamedEntry>> PosixFileSystem::listEntries(const std::string& 
 }
 
 Result<std::unique_ptr<FileReader>> PosixFileSystem::openFile(const std::string& path) {
-  Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
+  Result<OpenedFile> file = openToRead(path);
   if (!file) return file.code();
-  if (!file->exists) return ErrorCode::FileNotFound;
-  if (file->foreign) return ErrorCode::PermissionDenied;
-  if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
-  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) return lastError();
-  return std::unique_ptr<FileReader>(
-      new PosixFileReader(std::move(fd), static_cast<std::uint64_t>(file->st.st_size)));
+  return std::unique_ptr<FileReader>(new PosixFileReader(std::move(file.value().fd), file->size));
 }
 
 Result<Location> PosixFileSystem::freeLocation(const std::string& path) {

@@ -107,7 +107,7 @@ Result<std::int64_t> PosixFileSystem::fileLength(const std::string& path) {
   return static_cast<std::int64_t>(file->st.st_size);
 }
 
-Result<std::string> PosixFileSystem::readFile(const std::string& path) {
+Result<PosixFileSystem::OpenedFile> PosixFileSystem::openToRead(const std::string& path) {
   Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (!file->exists) return ErrorCode::FileNotFound;
@@ -115,15 +115,21 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
   if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return lastError();
+  return OpenedFile{std::move(fd), static_cast<std::uint64_t>(file->st.st_size)};
+}
+
+Result<std::string> PosixFileSystem::readFile(const std::string& path) {
+  Result<OpenedFile> file = openToRead(path);
+  if (!file) return file.code();
   // Straight into the text, sized to the length the look saw and a byte
   // more to tell the end: a list file of a megabyte is neither grown and
   // copied again and again nor read a few kilobytes at a time. A file that
   // grows meanwhile is read on to its end all the same.
-  std::string bytes(static_cast<std::size_t>(file->st.st_size) + 1, '\0');
+  std::string bytes(static_cast<std::size_t>(file->size) + 1, '\0');
   std::size_t length = 0;
   for (;;) {
     if (length == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd.get(), bytes.data() + length, bytes.size() - length);
+    const ssize_t got = ::read(file->fd.get(), bytes.data() + length, bytes.size() - length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return lastError();
     if (got == 0) break;

@@ -57,6 +57,13 @@ class PosixFileSystem final : public FileSystem {
   // or cannot be made on a drive.
   Result<Location> freeLocation(const std::string& path);
   Result<EntryInfo> infoOf(const Location& entry);
+  // A regular file open for reading, with its length as the look that
+  // found it saw it; never a folder, a link or an entry of another mount.
+  struct OpenedFile {
+    UniqueFd fd;
+    std::uint64_t size = 0;
+  };
+  Result<OpenedFile> openToRead(const std::string& path);
   // The names the latest findFirst matched, shown through the code page.
   void collectMatches(const std::string& pattern, int filter);
   // Whether the entry of a listed folder is there and its attributes pass
