@@ -1,5 +1,6 @@
-// The directory lookup: one enumeration for the whole program, as the
-// callers (the tree removal above all) expect. The matches are taken at the
+// The directory lookup (FindFirstFile and FindNextFile on the other
+// platform): one enumeration for the whole program, as the callers (the
+// tree removal above all) expect. The matches are taken at the
 // first call, so deleting the files one by one while walking the list
 // cannot disturb it.
 
@@ -91,7 +92,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     if (found && consider(*found)) m_matches.push_back(m_resolver.renderName(*found));
     return;
   }
-  // A drive's root has no "." and "..", as on the other platform.
+  // A drive's root has no "." and "..", as FindFirstFile lists one.
   const bool driveRoot = folder->drive != 0 && folder->isRoot();
   if ((filter & attr::Directory) && !driveRoot) {
     for (const char* dots : {".", ".."}) {

@@ -37,7 +37,8 @@ Status PosixFileSystem::deleteFile(const std::string& path) {
   if (!file->exists) return ErrorCode::FileNotFound;
   if (file->foreign) return ErrorCode::PermissionDenied;
   // Read-only lives in the attributes, not in the mode, and root ignores
-  // the mode anyway: the refusal has to be ours.
+  // the mode anyway: DeleteFileW's refusal of a read-only file has to be
+  // ours.
   Result<std::uint32_t> attributes = attributesOf(*file);
   if (!attributes) return attributes.code();
   if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
@@ -244,6 +245,8 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
     const long after = entryCount(to->dir.get(), to->name);
     return before >= 0 && after < before ? Status(ErrorCode::DeviceIoError) : Status::ok();
   };
+  // Never over an entry that is there, as MoveFileW without
+  // MOVEFILE_REPLACE_EXISTING.
   if (::renameat2(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str(), RENAME_NOREPLACE) == 0) {
     return whole();
   }

@@ -75,8 +75,8 @@ class PosixFileSystem final : public FileSystem {
   Status store(const std::string& path, const std::string& bytes, bool append);
   // writeFile: a new file beside the old one, renamed over it.
   Status replace(const std::string& path, const std::string& bytes);
-  // A name a new entry of a drive may take, as the drive's own file system
-  // on the other platform would allow it.
+  // A name a new entry of a drive may take, as CreateFileW and
+  // CreateDirectoryW on the other platform would allow it.
   static bool creatableName(const std::string& name);
   // The mode a new file or folder is made with: the program's own ones can
   // be changed by the user alone (the program refuses to trust them
