@@ -167,13 +167,7 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   // A new name, which a folder that keeps no times of its own (FAT) would
   // not show in its stamp: its names and listing take it now.
   if (file->drive && !file->exists) m_cache.addedName(file->dir.get(), file->name);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return lastError();
-    written += static_cast<std::size_t>(put);
-  }
+  if (Status written = writeAll(fd.get(), bytes); !written) return written;
   // A full stick may only say so when the data is flushed at close.
   if (::close(fd.release()) != 0) return lastError();
   return Status::ok();
