@@ -173,6 +173,8 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
   return Status::ok();
 }
 
+// Every folder held open goes: nothing keeps a drive busy while the
+// program is idle.
 void PosixFileSystem::release() { m_cache.forgetAll(); }
 
 bool PosixFileSystem::driveReady(char letter) {
