@@ -19,7 +19,7 @@
 #include <string>
 
 #include "drivemend/core/del_tree.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ class BenchDrive {
     m_root = pattern;
     fsys::create_directories(m_root / "drive");
     fsys::create_directories(m_root / "home");
-    drivemend::PosixOptions options;
+    drivemend::PlatformOptions options;
     options.driveTable = "E=" + (m_root / "drive").string() + ",removable";
     options.home = (m_root / "home").string();
     options.codePage = "windows-1256";
-    drivemend::PosixPlatformOrError made = drivemend::PosixPlatform::create(options);
+    drivemend::HostPlatformOrError made = drivemend::HostPlatform::create(options);
     if (!made) std::abort();
     m_platform = std::move(made.platform);
   }
@@ -50,7 +50,7 @@ class BenchDrive {
 
  private:
   fsys::path m_root;
-  std::unique_ptr<drivemend::PosixPlatform> m_platform;
+  std::unique_ptr<drivemend::HostPlatform> m_platform;
 };
 
 void touch(int dirFd, const char* name) {

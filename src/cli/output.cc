@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "drivemend/core/number_text.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/platform/utf8.h"
 
 namespace drivemend::cli {
@@ -19,12 +20,7 @@ int fail(const std::string& program, const std::string& command, const std::stri
 }
 
 std::string shownProgramFile(const std::string& programFolder, const std::string& relative) {
-  std::string folder = programFolder;
-  if (folder.rfind("\\\\?\\UNC\\", 0) == 0) {
-    folder = "\\\\" + folder.substr(8);
-  } else if (folder.rfind("\\\\?\\", 0) == 0) {
-    folder = folder.substr(4);
-  }
+  const std::string folder = shownPath(programFolder);
   const char separator = !folder.empty() && folder[0] == '/' ? '/' : '\\';
   std::string shown = folder + separator + relative;
   for (std::size_t i = folder.size(); i < shown.size(); ++i)

@@ -1,7 +1,8 @@
-#include "name_pattern.h"
+#include "drivemend/platform/name_pattern.h"
 
 #include <algorithm>
-#include <utility>
+#include <cstddef>
+#include <memory>
 
 #include "drivemend/platform/utf8.h"
 
@@ -9,23 +10,48 @@ namespace drivemend {
 
 namespace {
 
-std::vector<char32_t> upperCodePoints(std::string_view text, const UpperCase& upper) {
-  std::vector<char32_t> out;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const Utf8Step step = utf8At(text, pos);
-    // A byte that is not UTF-8 stands for itself, out of the way of every
-    // real character.
-    out.push_back(step.valid ? upper(step.codePoint) : 0x110000u + static_cast<unsigned char>(text[pos]));
-    pos += step.length;
+// A text as the characters a pattern compares, upper-cased once each. On
+// the stack up to a name's length (no file system holds a longer name):
+// a lookup matches every name of a folder, and two allocations for each
+// were most of what a match cost.
+class Characters {
+ public:
+  Characters(std::string_view text, const UpperCase* upper) {
+    // Never more characters than bytes.
+    char32_t* out = m_onStack;
+    if (text.size() > kOnStack) {
+      m_onHeap = std::make_unique<char32_t[]>(text.size());
+      out = m_onHeap.get();
+    }
+    for (std::size_t pos = 0; pos < text.size();) {
+      const Utf8Step step = utf8At(text, pos);
+      // A byte that is not UTF-8 stands for itself, out of the way of every
+      // real character.
+      out[m_size++] = !step.valid                ? 0x110000u + static_cast<unsigned char>(text[pos])
+                      : upper ? (*upper)(step.codePoint)
+                              : step.codePoint;
+      pos += step.length;
+    }
+    m_data = out;
   }
-  return out;
-}
+  Characters(const Characters&) = delete;
+  Characters& operator=(const Characters&) = delete;
+
+  std::u32string_view view() const { return {m_data, m_size}; }
+
+ private:
+  static constexpr std::size_t kOnStack = 256;
+  char32_t m_onStack[kOnStack];
+  std::unique_ptr<char32_t[]> m_onHeap;
+  const char32_t* m_data = nullptr;
+  std::size_t m_size = 0;
+};
 
 // Classic glob with one backtracking point for the last "*".
-bool glob(const std::vector<char32_t>& pattern, const std::vector<char32_t>& name) {
+bool glob(std::u32string_view pattern, std::u32string_view name) {
   std::size_t p = 0;
   std::size_t n = 0;
-  std::size_t starP = std::string_view::npos;
+  std::size_t starP = std::u32string_view::npos;
   std::size_t starN = 0;
   while (n < name.size()) {
     if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
@@ -34,7 +60,7 @@ bool glob(const std::vector<char32_t>& pattern, const std::vector<char32_t>& nam
     } else if (p < pattern.size() && pattern[p] == U'*') {
       starP = p++;
       starN = n;
-    } else if (starP != std::string_view::npos) {
+    } else if (starP != std::u32string_view::npos) {
       p = starP + 1;
       n = ++starN;
     } else {
@@ -45,46 +71,37 @@ bool glob(const std::vector<char32_t>& pattern, const std::vector<char32_t>& nam
   return p == pattern.size();
 }
 
-}  // namespace
-
-bool hasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
-
-bool matchesWildcard(std::string_view pattern, std::string_view name, const UpperCase& upper) {
-  if (pattern == "*" || pattern == "*.*") return true;
-  const std::vector<char32_t> p = upperCodePoints(pattern, upper);
-  const std::vector<char32_t> n = upperCodePoints(name, upper);
+bool matches(std::string_view patternText, std::string_view nameText, const UpperCase* upper) {
+  if (patternText == "*" || patternText == "*.*") return true;
+  const Characters patternCharacters(patternText, upper);
+  const Characters nameCharacters(nameText, upper);
+  const std::u32string_view p = patternCharacters.view();
+  const std::u32string_view n = nameCharacters.view();
   if (glob(p, n)) return true;
-  const bool noDot = std::find(n.begin(), n.end(), U'.') == n.end();
-  if (p.size() >= 2 && p[p.size() - 2] == U'.' && p.back() == U'*' && noDot) {
-    return glob(std::vector<char32_t>(p.begin(), p.end() - 2), n);
-  }
-  if (!p.empty() && p.back() == U'.' && noDot) {
-    return glob(std::vector<char32_t>(p.begin(), p.end() - 1), n);
-  }
+  const bool noDot = n.find(U'.') == std::u32string_view::npos;
+  if (p.size() >= 2 && p[p.size() - 2] == U'.' && p.back() == U'*' && noDot) return glob(p.substr(0, p.size() - 2), n);
+  if (!p.empty() && p.back() == U'.' && noDot) return glob(p.substr(0, p.size() - 1), n);
   return false;
 }
 
-void sortInNameOrder(std::vector<std::string>& names) {
-  // Each name is upper-cased once, not at every comparison.
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(names.size());
-  for (std::string& name : names) {
-    std::string upper = name;
-    for (char& c : upper) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    keyed.emplace_back(std::move(upper), std::move(name));
-  }
-  std::sort(keyed.begin(), keyed.end());
-  for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
+}  // namespace
+
+bool matchesWildcard(std::string_view pattern, std::string_view name, UpperCase upper) {
+  return matches(pattern, name, &upper);
+}
+
+bool matchesWildcard(std::string_view upperPattern, std::string_view upperName) {
+  return matches(upperPattern, upperName, nullptr);
 }
 
 bool nameOrderLess(std::string_view a, std::string_view b) {
-  const auto upperAscii = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto upperAscii = [](char c) {
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  };
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = static_cast<unsigned char>(upperAscii(a[i]));
-    const unsigned char y = static_cast<unsigned char>(upperAscii(b[i]));
+    const unsigned char x = upperAscii(a[i]);
+    const unsigned char y = upperAscii(b[i]);
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

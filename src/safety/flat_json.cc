@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "drivemend/platform/utf8.h"
+
 namespace drivemend::safety {
 
 namespace {
@@ -64,7 +66,7 @@ class Reader {
           } else if (cp >= 0xDC00 && cp < 0xE000) {
             return std::nullopt;
           }
-          appendUtf8(out, cp);
+          appendUtf8(out, static_cast<char32_t>(cp));
           break;
         }
         default: return std::nullopt;
@@ -117,23 +119,6 @@ class Reader {
       else return std::nullopt;
     }
     return v;
-  }
-  static void appendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
   }
 
   std::string_view m_text;

@@ -1,13 +1,9 @@
 #include "drivemend/safety/journaling_file_system.h"
 
 #include "drivemend/core/shell_link.h"
+#include "drivemend/platform/path_text.h"
 
 namespace drivemend::safety {
-
-bool isDrivePath(const std::string& path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
 
 EntryInfo JournalingFileSystem::before(const std::string& path, bool* found) {
   Result<EntryInfo> entry = m_real.entryInfo(path);

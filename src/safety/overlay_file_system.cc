@@ -4,6 +4,8 @@
 #include <functional>
 #include <set>
 
+#include "drivemend/platform/name_pattern.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/safety/journaling_file_system.h"
 
 namespace drivemend::safety {
@@ -17,67 +19,14 @@ bool passes(std::uint32_t attributes, int filter) {
   return ((attributes & kept) & ~static_cast<std::uint32_t>(filter)) == 0;
 }
 
-bool hasWildcards(const std::string& mask) { return mask.find_first_of("*?") != std::string::npos; }
-
-// What the backends take as the name of a new entry of a drive.
-bool creatableName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  }
-  return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
-}
-
-// Names made in the layer against a mask, by the lookup's own rules: "*"
-// any run, "?" any one character, "*.*" every name, "NAME.*" also NAME, and
-// a mask ending in "." only names without a dot. Both are upper case.
-bool matches(const std::string& mask, const std::string& name) {
-  if (mask == "*" || mask == "*.*") return true;
-  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
-      matches(mask.substr(0, mask.size() - 2), name)) {
-    return true;
-  }
-  if (!mask.empty() && mask.back() == '.' && mask != ".") {
-    return name.find('.') == std::string::npos && matches(mask.substr(0, mask.size() - 1), name);
-  }
-  std::size_t m = 0, n = 0, star = std::string::npos, resume = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
-      ++m;
-      ++n;
-    } else if (m < mask.size() && mask[m] == '*') {
-      star = m++;
-      resume = n;
-    } else if (star != std::string::npos) {
-      m = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
-}
-
-// The drive's folders list their names in this order (upper case compared
-// byte by byte), and so does the layered view.
+// A name as the drive's order compares it (nameOrderLess): a name the
+// drive listed and one the layer holds under this key are one entry.
 std::string orderKey(const std::string& name) {
   std::string out = name;
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
-}
-
-std::string parentOf(const std::string& path) {
-  const std::size_t at = path.rfind('\\');
-  if (at == std::string::npos) return {};
-  return at == 2 ? path.substr(0, 3) : path.substr(0, at);
-}
-
-std::string lastName(const std::string& path) {
-  const std::size_t at = path.rfind('\\');
-  return at == std::string::npos ? path : path.substr(at + 1);
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -187,7 +136,7 @@ void OverlayFileSystem::listedBehind(const std::string& drivePath, const std::st
   // A moved folder is never a drive's root, so it has "." and "..".
   if (wildcards) {
     for (const char* dots : {".", ".."}) {
-      if (!matches(upperMask, dots)) continue;
+      if (!matchesWildcard(upperMask, dots)) continue;
       every.emplace_back(dots);
       if (filter & attr::Directory) passing.emplace_back(dots);
     }
@@ -196,7 +145,7 @@ void OverlayFileSystem::listedBehind(const std::string& drivePath, const std::st
     // As the code page shows the name; a name it cannot reach is found by
     // no name of its own.
     std::string shown = shownName(entry.name);
-    if (wildcards ? !matches(upperMask, m_cases.upper(shown))
+    if (wildcards ? !matchesWildcard(upperMask, m_cases.upper(shown))
                   : shown != entry.name || m_cases.upper(shown) != upperMask) {
       continue;
     }
@@ -291,15 +240,16 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
   // ".." as the drive's folders do.
   if (fv.made && (filter & attr::Directory) && hasWildcards(mask)) {
     for (const char* dots : {".", ".."}) {
-      if (matches(upperMask, dots)) names.emplace_back(dots);
+      if (matchesWildcard(upperMask, dots)) names.emplace_back(dots);
     }
   }
   std::vector<std::string> extra;
   for (const auto& [entryKey, entry] : m_layer) {
     if (entry.state == State::Gone || entry.name.empty() || key(parentOf(entryKey)) != folderKey) continue;
     if (seen.count(orderKey(entry.name))) continue;
+    // By the lookup's own rules, as the drive's names are.
     const std::string upperName = m_cases.upper(entry.name);
-    if (hasWildcards(upperMask) ? !matches(upperMask, upperName) : upperMask != upperName) continue;
+    if (hasWildcards(upperMask) ? !matchesWildcard(upperMask, upperName) : upperMask != upperName) continue;
     Result<std::uint32_t> a = attributesOf(view(joined(folder, entry.name)));
     if (a && passes(*a, filter)) extra.push_back(entry.name);
   }
@@ -309,7 +259,7 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
     const bool dotsA = a == "." || a == "..";
     const bool dotsB = b == "." || b == "..";
     if (dotsA || dotsB) return dotsA && !dotsB;
-    return orderKey(a) < orderKey(b);
+    return nameOrderLess(a, b);
   });
   return names;
 }
@@ -620,7 +570,7 @@ Result<std::vector<NamedEntry>> OverlayFileSystem::listEntries(const std::string
   }
   if (added) {
     std::stable_sort(entries.begin(), entries.end(), [](const NamedEntry& a, const NamedEntry& b) {
-      return orderKey(a.name) < orderKey(b.name);
+      return nameOrderLess(a.name, b.name);
     });
   }
   return entries;

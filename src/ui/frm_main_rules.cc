@@ -9,6 +9,7 @@
 #include "drivemend/core/new_name.h"
 #include "drivemend/core/number_text.h"
 #include "drivemend/core/prefix_search.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/ui/frm_main.h"
 
 namespace drivemend::ui {
@@ -43,31 +44,6 @@ std::string rightChars(std::string_view s, std::size_t n) {
   return count <= n ? std::string(s) : withoutLeftChars(s, count - n);
 }
 
-// The items the rules and the fix act on are paths on a drive. The path
-// field can be typed into, and whatever else is typed there (a path of this
-// machine's own, a relative name) must never reach a file.
-bool onDrive(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
-}
-
-std::string parentOf(std::string_view path) {
-  const auto slash = path.rfind('\\');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-std::string lastName(std::string_view path) {
-  const auto slash = path.rfind('\\');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-// The folder that holds an entry, as the folder list writes it: a drive
-// root keeps its backslash.
-std::string folderHolding(std::string_view path) {
-  const auto slash = path.rfind('\\');
-  if (slash == std::string_view::npos) return {};
-  return std::string(path.substr(0, slash == 2 ? 3 : slash));
-}
-
 // Enough draws to find a free name among the thousand the random part
 // gives in one moment; a name still taken after them all is a failure.
 constexpr int kNameDraws = 1000;
@@ -88,7 +64,7 @@ void frmMain::Text1_Change() {
   // The first-level folder the scan has just selected, not one of its files.
   const bool folderItem = List1.listIndex() > 0 && item == List1.text();
   // A name Windows cannot reach; for a folder, the name repair's case.
-  const bool newName = onDrive(item) && needsNewName(lastName(item), cp);
+  const bool newName = isDrivePath(item) && needsNewName(lastName(item), cp);
   // An item that refuses its attribute change still passes the other
   // rules. It counts as changed only when one of them deletes it;
   // otherwise it is listed as not changed.
@@ -103,7 +79,7 @@ void frmMain::Text1_Change() {
   // From here the first failing step abandons the rest and runs the
   // fallback at the end.
   auto rules = [&]() -> bool {
-    if (charCount(item) < 3 || !onDrive(item)) return false;
+    if (charCount(item) < 3 || !isDrivePath(item)) return false;
     const std::string tail = cp.upper(withoutLeftChars(item, 3));
     for (const char* boot : {"BOOT.INI", "NTLDR", "PAGEFILE.SYS", "NTDETECT.COM"})
       if (tail == boot) return true;
@@ -173,7 +149,7 @@ void frmMain::Text1_Change() {
     ChangedCount += 1;
     Label8.setCaption(std::to_string(ChangedCount));
   }
-  if (passed || !onDrive(item)) return;
+  if (passed || !isDrivePath(item)) return;
 
   // Something the lookup can still see stays as it is; anything else (a
   // folder, a file that is gone or now hidden, a name the code page cannot
@@ -204,7 +180,7 @@ void frmMain::Label16_Change() {
   // handed over (a file the lookup no longer sees, a folder that is gone)
   // stays where it is, and no row names it.
   if (!onSelectedDrive(item) || !needsNewName(lastName(item), env.codePage())) return;
-  if (!isFolderOf(item, folderHolding(item))) return;
+  if (!isFolderOf(item, parentOf(item))) return;
   Form3& renamed = form3();
   // A new name that is taken already is never used: two folders repaired
   // within the same second would otherwise be given the same one, and the
@@ -219,7 +195,7 @@ void frmMain::Label16_Change() {
   }
   // A folder that did move but came out emptier than it went in is a
   // repair to own up to: its row stays, and it is listed as not whole.
-  if (!moved && moved.code() == ErrorCode::DeviceIoError && isFolderOf(target, folderHolding(target))) {
+  if (!moved && moved.code() == ErrorCode::DeviceIoError && isFolderOf(target, parentOf(target))) {
     m_scanOutcome.notWhole.push_back(target);
     moved = Status::ok();
   }
@@ -248,7 +224,7 @@ void frmMain::Label16_Change() {
 }
 
 bool frmMain::onSelectedDrive(const std::string& path) const {
-  if (!onDrive(path)) return false;
+  if (!isDrivePath(path)) return false;
   const std::string drive = Drive1.drive();
   return !drive.empty() && std::toupper(static_cast<unsigned char>(path[0])) ==
                                std::toupper(static_cast<unsigned char>(drive[0]));

@@ -11,8 +11,8 @@
 
 #include "deep_tree.h"
 #include "drivemend/core/del_tree.h"
+#include "drivemend/platform/forwarding_file_system.h"
 #include "private_mounts.h"
-#include "forwarding_file_system.h"
 #include "test_machine.h"
 
 namespace drivemend::test {

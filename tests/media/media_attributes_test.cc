@@ -10,7 +10,7 @@
 #include <string>
 
 #include "drivemend/core/del_tree.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "mounted_image.h"
 #include "temp_dir.h"
 
@@ -20,12 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A platform with the mounted image as drive E:.
-std::unique_ptr<PosixPlatform> platformOn(const MountedImage& image, const TempDir& home) {
-  PosixOptions options;
+std::unique_ptr<HostPlatform> platformOn(const MountedImage& image, const TempDir& home) {
+  PlatformOptions options;
   options.driveTable = "E=" + image.root().string() + ",removable";
   options.home = home.str();
   options.codePage = "windows-1256";
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   return std::move(made.platform);
 }
 
@@ -48,7 +48,7 @@ TEST_P(FuseFatAttributesTest, NoAttributesAreKeptSoSettingThemHasNothingToDo) {
   MountedImage image(GetParam());
   if (!image.why().empty()) GTEST_SKIP() << image.why();
   TempDir home;
-  const std::unique_ptr<PosixPlatform> platform = platformOn(image, home);
+  const std::unique_ptr<HostPlatform> platform = platformOn(image, home);
   ASSERT_TRUE(platform);
   FileSystem& files = platform->platform().fs;
   ASSERT_TRUE(files.writeFile("E:\\f.txt", "x"));
@@ -77,7 +77,7 @@ TEST(NtfsAttributesTest, TheAttributesLiveInNtfsOwnWord) {
   MountedImage image(ImageKind::Ntfs);
   if (!image.why().empty()) GTEST_SKIP() << image.why();
   TempDir home;
-  const std::unique_ptr<PosixPlatform> platform = platformOn(image, home);
+  const std::unique_ptr<HostPlatform> platform = platformOn(image, home);
   ASSERT_TRUE(platform);
   FileSystem& files = platform->platform().fs;
   const fs::path file = image.root() / "f.txt";

@@ -201,10 +201,10 @@ TEST(PosixAttributesTest, FatVolumeKeepsTheAttributesItself) {
   const char* folder = std::getenv("DRIVEMEND_TEST_FAT_FOLDER");
   if (!folder || !*folder) GTEST_SKIP() << "set DRIVEMEND_TEST_FAT_FOLDER to a writable folder on a vfat mount";
   test::TempDir home;
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = std::string("E=") + folder;
   options.home = home.str();
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   ASSERT_TRUE(made) << made.error;
   FileSystem& files = made.platform->platform().fs;
   ASSERT_TRUE(files.writeFile("E:\\fattest.txt", "x"));

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "drivemend/core/virus_list.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
 
 namespace drivemend {
@@ -13,18 +13,18 @@ namespace {
 class CodePageTest : public ::testing::Test {
  protected:
   const CodePage& page(const std::string& name) {
-    PosixOptions options;
+    PlatformOptions options;
     options.driveTable = "";
     options.home = m_temp.str();
     options.codePage = name;
-    PosixPlatformOrError made = PosixPlatform::create(options);
+    HostPlatformOrError made = HostPlatform::create(options);
     EXPECT_TRUE(made) << made.error;
     m_platforms.push_back(std::move(made.platform));
     return m_platforms.back()->platform().env.codePage();
   }
 
   test::TempDir m_temp;
-  std::vector<std::unique_ptr<PosixPlatform>> m_platforms;
+  std::vector<std::unique_ptr<HostPlatform>> m_platforms;
 };
 
 TEST_F(CodePageTest, ArabicCodePageHoldsArabicAndSomeLatin) {
@@ -128,11 +128,11 @@ TEST_F(CodePageTest, OnlyCodePagesThatKeepAsciiAreTaken) {
       {"UTF-8", false},
   };
   for (const Case& c : cases) {
-    PosixOptions options;
+    PlatformOptions options;
     options.driveTable = "";
     options.home = m_temp.str();
     options.codePage = c.name;
-    PosixPlatformOrError made = PosixPlatform::create(options);
+    HostPlatformOrError made = HostPlatform::create(options);
     EXPECT_EQ(c.taken, static_cast<bool>(made)) << c.name;
     if (c.taken) {
       EXPECT_EQ(c.name, made.platform->platform().env.codePage().name());

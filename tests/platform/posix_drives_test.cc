@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "posix_drive.h"
 #include "temp_dir.h"
 
@@ -45,12 +45,12 @@ class ScopedEnv {
   std::optional<std::string> m_old;
 };
 
-std::unique_ptr<PosixPlatform> makePlatform(const std::optional<std::string>& table, const TempDir& home) {
-  PosixOptions options;
+std::unique_ptr<HostPlatform> makePlatform(const std::optional<std::string>& table, const TempDir& home) {
+  PlatformOptions options;
   options.driveTable = table;
   options.home = home.str();
   options.codePage = "windows-1256";
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   EXPECT_TRUE(made) << made.error;
   return std::move(made.platform);
 }
@@ -58,9 +58,9 @@ std::unique_ptr<PosixPlatform> makePlatform(const std::optional<std::string>& ta
 TEST(PosixDrivesTest, DrivesVariableMapsAFolderAsRemovableE) {
   TempDir stick;
   ScopedEnv drives("DRIVEMEND_DRIVES", ("E=" + stick.str()).c_str());
-  PosixOptions options;
+  PlatformOptions options;
   options.home = stick.str();
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   ASSERT_TRUE(made) << made.error;
   Volumes& volumes = made.platform->platform().volumes;
 
@@ -93,13 +93,13 @@ TEST(PosixDrivesTest, MalformedTablesAreRefusedNamingTheEntry) {
       {"E=/tmp,fixed,\xc0\xaf", "drive table entry 1 'E=/tmp,fixed,\xc0\xaf': the label is not valid UTF-8"},
   };
   TempDir home;
-  std::unique_ptr<PosixPlatform> good = makePlatform("E=" + home.str(), home);
+  std::unique_ptr<HostPlatform> good = makePlatform("E=" + home.str(), home);
   ASSERT_TRUE(good);
   for (const Case& c : cases) {
-    PosixOptions options;
+    PlatformOptions options;
     options.driveTable = c.table;
     options.home = home.str();
-    PosixPlatformOrError made = PosixPlatform::create(options);
+    HostPlatformOrError made = HostPlatform::create(options);
     EXPECT_FALSE(made) << c.table;
     EXPECT_EQ(c.message, made.error) << c.table;
     // A running platform keeps its drives when handed a bad table.
@@ -110,11 +110,11 @@ TEST(PosixDrivesTest, MalformedTablesAreRefusedNamingTheEntry) {
 
 // The table's message for a folder, "" when the folder is taken.
 std::string tableError(const std::string& folder) {
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = "E=" + folder;
   TempDir home;
   options.home = home.str();
-  return PosixPlatform::create(options).error;
+  return HostPlatform::create(options).error;
 }
 
 TEST(PosixDrivesTest, TheRootReachedThroughALinkIsNoDrive) {
@@ -167,11 +167,11 @@ TEST(PosixDrivesTest, TheRootThroughABindMountIsNoDrive) {
 
 TEST(PosixDrivesTest, UnknownCodePageIsRefused) {
   TempDir home;
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = "";
   options.home = home.str();
   options.codePage = "no-such-page";
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   EXPECT_FALSE(made);
   EXPECT_EQ("unknown code page 'no-such-page'", made.error);
 }
@@ -183,7 +183,7 @@ TEST(PosixDrivesTest, EntriesAndTypesAsTheDriveListShowsThem) {
                             driveTableEntry('E', folder("e")) + ";" + driveTableEntry('G', folder("g"), "cdrom", "DISC") +
                             ";" + driveTableEntry('H', folder("h"), "remote", "\\\\srv\\share") + ";" +
                             driveTableEntry('R', folder("r"), "ramdisk") + ";" + driveTableEntry('C', folder("c"), "FIXED");
-  std::unique_ptr<PosixPlatform> platform = makePlatform(table, root);
+  std::unique_ptr<HostPlatform> platform = makePlatform(table, root);
   ASSERT_TRUE(platform);
   Volumes& volumes = platform->platform().volumes;
 
@@ -214,7 +214,7 @@ TEST(PosixDrivesTest, MissingFolderIsAListedDriveThatIsNotReady) {
   TempDir root;
   const std::string table = driveTableEntry('E', root.path() / "card-reader") + ";" +
                             driveTableEntry('F', root.path() / "dvd", "cdrom") + ";" + driveTableEntry('G', root.path());
-  std::unique_ptr<PosixPlatform> platform = makePlatform(table, root);
+  std::unique_ptr<HostPlatform> platform = makePlatform(table, root);
   ASSERT_TRUE(platform);
   Platform p = platform->platform();
 
@@ -236,7 +236,7 @@ TEST(PosixDrivesTest, MissingFolderIsAListedDriveThatIsNotReady) {
 
 TEST(PosixDrivesTest, FreeSpaceOfAMappedFolder) {
   TempDir root;
-  std::unique_ptr<PosixPlatform> platform = makePlatform(driveTableEntry('E', root.path()), root);
+  std::unique_ptr<HostPlatform> platform = makePlatform(driveTableEntry('E', root.path()), root);
   ASSERT_TRUE(platform);
   Volumes& volumes = platform->platform().volumes;
 
@@ -255,7 +255,7 @@ TEST(PosixDrivesTest, ReplacingTheTableIsADrivePluggedInOrPulledOut) {
   TempDir root;
   const std::string e = driveTableEntry('E', root.mkdir("e"));
   const std::string f = driveTableEntry('F', root.mkdir("f"));
-  std::unique_ptr<PosixPlatform> platform = makePlatform(e, root);
+  std::unique_ptr<HostPlatform> platform = makePlatform(e, root);
   ASSERT_TRUE(platform);
   Platform p = platform->platform();
   root.write("f/new.txt", "x");
@@ -275,7 +275,7 @@ TEST(PosixDrivesTest, ReplacingTheTableIsADrivePluggedInOrPulledOut) {
 
 TEST(PosixDrivesTest, AnEmptyTableGivenOutrightMeansNoDrives) {
   TempDir root;
-  std::unique_ptr<PosixPlatform> platform = makePlatform(std::string(), root);
+  std::unique_ptr<HostPlatform> platform = makePlatform(std::string(), root);
   ASSERT_TRUE(platform);
   EXPECT_TRUE(platform->platform().volumes.driveEntries().empty());
 }

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "posix_environment.h"
 #include "temp_dir.h"
 
@@ -39,9 +39,9 @@ class EnvironmentTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<PosixPlatform> make(PosixOptions options) {
+  std::unique_ptr<HostPlatform> make(PlatformOptions options) {
     options.driveTable = "";
-    PosixPlatformOrError made = PosixPlatform::create(options);
+    HostPlatformOrError made = HostPlatform::create(options);
     EXPECT_TRUE(made) << made.error;
     return std::move(made.platform);
   }
@@ -56,7 +56,7 @@ TEST_F(EnvironmentTest, ProgramFolderPrecedence) {
   const fs::path executable = m_temp.mkdir("bin");
   ::setenv("DRIVEMEND_HOME", (variable.string() + "/").c_str(), 1);
 
-  PosixOptions options;
+  PlatformOptions options;
   options.executableFolder = executable.string();
   options.home = option.string();
   EXPECT_EQ(option.string(), make(options)->platform().env.programFolder());
@@ -103,16 +103,16 @@ TEST_F(EnvironmentTest, TheSystemsProgramFoldersAreNeverTheProgramFolder) {
   // run in CI.
   if (::access("/usr/bin", W_OK) != 0) return;
   ::setenv("XDG_DATA_HOME", (m_temp.path() / "data").c_str(), 1);
-  PosixOptions options;
+  PlatformOptions options;
   options.executableFolder = "/usr/bin";
   EXPECT_EQ((m_temp.path() / "data/drivemend").string(), make(options)->platform().env.programFolder());
   EXPECT_FALSE(fs::exists("/usr/bin/VS"));
 }
 
 // The message create gives for a platform, "" when it makes one.
-std::string createError(PosixOptions options) {
+std::string createError(PlatformOptions options) {
   options.driveTable = "";
-  return PosixPlatform::create(options).error;
+  return HostPlatform::create(options).error;
 }
 
 TEST_F(EnvironmentTest, TheUsersDataFolderIsAlwaysAnAbsoluteOneOfTheUsers) {
@@ -138,7 +138,7 @@ TEST_F(EnvironmentTest, TheUsersDataFolderIsAlwaysAnAbsoluteOneOfTheUsers) {
 }
 
 TEST_F(EnvironmentTest, TheDataFolderIsMadeForTheUserAloneAndNeverALink) {
-  PosixOptions options;
+  PlatformOptions options;
   options.executableFolder = (m_temp.path() / "no-such-folder").string();
   ::setenv("HOME", (m_temp.path() / "user").c_str(), 1);
   const fs::path made = m_temp.path() / "user/.local/share/drivemend";
@@ -175,7 +175,7 @@ TEST_F(EnvironmentTest, AProgramFolderMustBeAnAbsolutePathOfPlainNames) {
   };
   for (const Case& c : cases) {
     for (const bool asVariable : {false, true}) {
-      PosixOptions options;
+      PlatformOptions options;
       if (asVariable) {
         ::setenv("DRIVEMEND_HOME", c.folder.c_str(), 1);
       } else {
@@ -188,7 +188,7 @@ TEST_F(EnvironmentTest, AProgramFolderMustBeAnAbsolutePathOfPlainNames) {
   }
   // The executable's own folder is held to the same rule.
   const fs::path odd = m_temp.mkdir("a\\b");
-  PosixOptions options;
+  PlatformOptions options;
   options.executableFolder = odd.string();
   EXPECT_EQ("the program folder '" + odd.string() + "' must not hold a backslash", createError(options));
 }
@@ -255,14 +255,14 @@ TEST_F(EnvironmentTest, AProgramFolderSomeoneElseCanChangeIsRefused) {
       expected.replace(expected.find('%'), 1, named);
       expected += why;
     }
-    PosixOptions options;
+    PlatformOptions options;
     options.home = folder.string();
     EXPECT_EQ(expected, createError(options)) << c.what;
     ::setenv("DRIVEMEND_HOME", folder.c_str(), 1);
-    EXPECT_EQ(expected, createError(PosixOptions())) << c.what << " in DRIVEMEND_HOME";
+    EXPECT_EQ(expected, createError(PlatformOptions())) << c.what << " in DRIVEMEND_HOME";
     ::unsetenv("DRIVEMEND_HOME");
     // The executable's folder, when it is the one taken, no less.
-    PosixOptions beside;
+    PlatformOptions beside;
     beside.executableFolder = folder.string();
     EXPECT_EQ(expected, createError(beside)) << c.what << " beside the executable";
   }
@@ -277,7 +277,7 @@ TEST_F(EnvironmentTest, ADataFolderMadeBySomeoneElseIsRefused) {
   std::ofstream(planted / "VS/VS.exe") << "File Name: thesis.doc\r\nFile Size: 0\r\n";
   fs::permissions(planted, fs::perms::all);
   ASSERT_EQ(0, ::chown(planted.c_str(), 4321, 4321));
-  PosixOptions options;
+  PlatformOptions options;
   options.executableFolder = (m_temp.path() / "no-such-folder").string();
   const std::string error = createError(options);
   EXPECT_EQ("the program folder '" + planted.string() +
@@ -288,10 +288,10 @@ TEST_F(EnvironmentTest, ADataFolderMadeBySomeoneElseIsRefused) {
 }
 
 TEST_F(EnvironmentTest, RandomSequenceIsTheSameAtEveryStart) {
-  PosixOptions options;
+  PlatformOptions options;
   options.home = m_temp.str();
-  std::unique_ptr<PosixPlatform> first = make(options);
-  std::unique_ptr<PosixPlatform> second = make(options);
+  std::unique_ptr<HostPlatform> first = make(options);
+  std::unique_ptr<HostPlatform> second = make(options);
   std::vector<double> a;
   std::vector<double> b;
   for (int i = 0; i < 100; ++i) {
@@ -307,9 +307,9 @@ TEST_F(EnvironmentTest, RandomSequenceIsTheSameAtEveryStart) {
 }
 
 TEST_F(EnvironmentTest, ClockAndRandomSourceCanBeReplaced) {
-  PosixOptions options;
+  PlatformOptions options;
   options.home = m_temp.str();
-  std::unique_ptr<PosixPlatform> platform = make(options);
+  std::unique_ptr<HostPlatform> platform = make(options);
   Environment& env = platform->platform().env;
   const double now = env.secondsSinceMidnight();
   EXPECT_GE(now, 0.0);
@@ -325,7 +325,7 @@ TEST_F(EnvironmentTest, DecimalSeparatorOfTheCLocaleIsAPoint) {
   const char* old = std::getenv("LC_ALL");
   const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
   ::setenv("LC_ALL", "C", 1);
-  PosixOptions options;
+  PlatformOptions options;
   options.home = m_temp.str();
   EXPECT_EQ('.', make(options)->platform().env.decimalSeparator());
   if (saved) {
@@ -336,7 +336,7 @@ TEST_F(EnvironmentTest, DecimalSeparatorOfTheCLocaleIsAPoint) {
 }
 
 TEST_F(EnvironmentTest, CodePageComesFromTheVariableThenTheDefault) {
-  PosixOptions options;
+  PlatformOptions options;
   options.home = m_temp.str();
   EXPECT_EQ("windows-1256", make(options)->platform().env.codePage().name());
   ::setenv("DRIVEMEND_CODEPAGE", "windows-1251", 1);

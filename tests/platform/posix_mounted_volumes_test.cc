@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "drivemend/platform/volumes.h"
 #include "mounted_volumes.h"
 #include "temp_dir.h"
@@ -62,13 +62,13 @@ class MountedVolumesTest : public ::testing::Test {
 
   void mountTable(const std::string& lines) { m_temp.write("mountinfo", lines); }
 
-  std::unique_ptr<PosixPlatform> platform() {
-    PosixOptions options;
+  std::unique_ptr<HostPlatform> platform() {
+    PlatformOptions options;
     options.home = m_temp.str();
     options.codePage = "windows-1256";
     options.mountInfoPath = (m_temp.path() / "mountinfo").string();
     options.sysfsRoot = (m_temp.path() / "sys").string();
-    PosixPlatformOrError made = PosixPlatform::create(options);
+    HostPlatformOrError made = HostPlatform::create(options);
     EXPECT_TRUE(made) << made.error;
     return std::move(made.platform);
   }
@@ -92,7 +92,7 @@ class MountedVolumesTest : public ::testing::Test {
 
 TEST_F(MountedVolumesTest, RemovableVolumesGetLettersFromD) {
   mountTable(rootLine() + stickLine() + ignoredLines() + discLine() + internalLine());
-  std::unique_ptr<PosixPlatform> posix = platform();
+  std::unique_ptr<HostPlatform> posix = platform();
   ASSERT_TRUE(posix);
   Platform p = posix->platform();
 
@@ -112,7 +112,7 @@ TEST_F(MountedVolumesTest, RemovableVolumesGetLettersFromD) {
 
 TEST_F(MountedVolumesTest, LettersStayWhileTheVolumeStaysMounted) {
   mountTable(rootLine() + stickLine() + discLine());
-  std::unique_ptr<PosixPlatform> posix = platform();
+  std::unique_ptr<HostPlatform> posix = platform();
   ASSERT_TRUE(posix);
   Volumes& volumes = posix->platform().volumes;
   EXPECT_EQ((std::vector<std::string>{"d:", "e:"}), volumes.driveEntries());
@@ -137,14 +137,14 @@ TEST_F(MountedVolumesTest, LettersStayWhileTheVolumeStaysMounted) {
 TEST_F(MountedVolumesTest, RootFileSystemIsNeverADrive) {
   // Even a root file system of a kind sticks use, on a removable device.
   mountTable(line(28, "8:17", "/", "vfat"));
-  std::unique_ptr<PosixPlatform> posix = platform();
+  std::unique_ptr<HostPlatform> posix = platform();
   ASSERT_TRUE(posix);
   EXPECT_TRUE(posix->platform().volumes.driveEntries().empty());
 }
 
 TEST_F(MountedVolumesTest, ATableReplacesTheMountedVolumesAndBack) {
   mountTable(rootLine() + stickLine());
-  std::unique_ptr<PosixPlatform> posix = platform();
+  std::unique_ptr<HostPlatform> posix = platform();
   ASSERT_TRUE(posix);
   Volumes& volumes = posix->platform().volumes;
   EXPECT_EQ(std::vector<std::string>{"d:"}, volumes.driveEntries());

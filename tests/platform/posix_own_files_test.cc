@@ -135,10 +135,10 @@ TEST(OwnFilesLinkTest, AProgramFolderBelowALinkStaysReachable) {
   test::TempDir temp;
   temp.mkdir("real/prog");
   fs::create_directory_symlink(temp.path() / "real", temp.path() / "alias");
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = "";
   options.home = (temp.path() / "alias/prog").string();
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   ASSERT_TRUE(made) << made.error;
   FileSystem& files = made.platform->platform().fs;
   const std::string home = made.platform->platform().env.programFolder();

@@ -45,11 +45,11 @@ class PathsInARowTest : public ::testing::Test {
     ASSERT_TRUE(files().setAttributes("E:\\A\\B\\y.txt", attr::System));
     // A second program over the same drive, which forgets everything it
     // held before every question: its answers are those of a first walk.
-    PosixOptions options;
+    PlatformOptions options;
     options.driveTable = test::driveTableEntry('E', m_drive.host());
     options.home = m_drive.homeFolder().string();
     options.codePage = "windows-1256";
-    PosixPlatformOrError made = PosixPlatform::create(options);
+    HostPlatformOrError made = HostPlatform::create(options);
     ASSERT_TRUE(made) << made.error;
     m_fresh = std::move(made.platform);
   }
@@ -61,7 +61,7 @@ class PathsInARowTest : public ::testing::Test {
   }
 
   test::PosixDrive m_drive;
-  std::unique_ptr<PosixPlatform> m_fresh;
+  std::unique_ptr<HostPlatform> m_fresh;
 };
 
 TEST_F(PathsInARowTest, EachPathGetsTheAnswerOfAFirstWalkWhateverCameBefore) {
@@ -284,10 +284,10 @@ TEST_F(PathsInARowTest, AFolderListedAgainShowsEveryChangeSince) {
       (void)listings(files, folder);
     }
     c.change(files, drive.host());
-    PosixOptions options;
+    PlatformOptions options;
     options.driveTable = test::driveTableEntry('E', drive.host());
     options.home = drive.homeFolder().string();
-    PosixPlatformOrError fresh = PosixPlatform::create(options);
+    HostPlatformOrError fresh = HostPlatform::create(options);
     ASSERT_TRUE(fresh) << fresh.error;
     for (const std::string& folder : {std::string("E:\\A\\B\\C"), std::string("E:\\A\\B")}) {
       EXPECT_EQ(listings(fresh.platform->platform().fs, folder), listings(files, folder)) << c.what << " in " << folder;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "drivemend/core/virus_list.h"
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
 
 namespace drivemend {
@@ -17,11 +17,11 @@ TEST(ProgramFolderTest, FilesOfAFolderNamedOutsideTheCodePage) {
   test::TempDir dir;
   const std::filesystem::path home = dir.path() / "Программа";
   std::filesystem::create_directories(home);
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = "";
   options.home = home.string();
   options.codePage = "windows-1256";
-  auto made = PosixPlatform::create(options);
+  auto made = HostPlatform::create(options);
   ASSERT_TRUE(made) << made.error;
   Platform p = made.platform->platform();
   const std::string report = p.env.programFolder() + "\\File.txt";

@@ -153,6 +153,37 @@ TEST(OverlayTest, AFolderMovedFromANameTheCodePageCannotReachAnswersAsTheMovedOn
   EXPECT_FALSE(layered.exists('E', "New"));
 }
 
+// A folder the layer makes is found by the same patterns as one the run
+// makes on the drive: "?" is one character however many bytes it takes,
+// "NAME.*" finds NAME only when NAME has no dot, and a pattern's last "."
+// is a character to match before it means "a name without a dot".
+TEST(OverlayTest, FoldersMadeInTheLayerMatchPatternsAsTheDrivesOwnDo) {
+  TestMachine drive;
+  TestMachine layered;
+  // A folder of the drive's own, where the layer's names go after the
+  // drive's.
+  drive.folder('E', "Sub/Old");
+  layered.folder('E', "Sub/Old");
+  safety::OverlayFileSystem layer(layered.fs(), layered.platform().env.codePage());
+  for (const char* name : {"ب", "A.B", "AB.", "Readme", "x.y.z", "Sub\\New"}) {
+    ASSERT_TRUE(drive.fs().createFolder(std::string("E:\\") + name)) << name;
+    ASSERT_TRUE(layer.createFolder(std::string("E:\\") + name)) << name;
+  }
+
+  const auto all = [](FileSystem& fs, const std::string& pattern) {
+    std::vector<std::string> names;
+    for (std::string name = fs.findFirst(pattern, lookup::All); !name.empty(); name = fs.findNext())
+      names.push_back(name);
+    return names;
+  };
+  for (const char* pattern : {"E:\\?", "E:\\??", "E:\\A*B.*", "E:\\A*.", "E:\\AB.", "E:\\README.*",
+                              "E:\\readme", "E:\\*.Z", "E:\\X.*", "E:\\*.?", "E:\\*", "E:\\*.*",
+                              "E:\\Sub\\*", "E:\\Sub\\?e?", "E:\\Sub\\*.", "E:\\Sub\\o*.*"}) {
+    EXPECT_EQ(all(drive.fs(), pattern), all(layer, pattern)) << pattern;
+  }
+  EXPECT_FALSE(layered.exists('E', "Readme")) << "the drive itself stays";
+}
+
 TEST(OverlayTest, RefusesWhatTheDriveWouldRefuse) {
   TestMachine m;
   m.file('E', "locked.txt", "l", attr::ReadOnly);

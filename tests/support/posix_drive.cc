@@ -22,11 +22,11 @@ std::string driveTableEntry(char letter, const fs::path& folder, const std::stri
 PosixDrive::PosixDrive(const std::string& codePage) {
   m_temp.mkdir("drive");
   m_temp.mkdir("home");
-  PosixOptions options;
+  PlatformOptions options;
   options.driveTable = driveTableEntry('E', host());
   options.home = homeFolder().string();
   options.codePage = codePage;
-  PosixPlatformOrError made = PosixPlatform::create(options);
+  HostPlatformOrError made = HostPlatform::create(options);
   if (!made) throw std::runtime_error("no platform: " + made.error);
   m_platform = std::move(made.platform);
 }

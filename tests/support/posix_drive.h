@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "drivemend/platform/posix.h"
+#include "drivemend/platform/host_platform.h"
 #include "temp_dir.h"
 
 namespace drivemend::test {
@@ -22,7 +22,7 @@ class PosixDrive {
   // "home" is the program folder.
   explicit PosixDrive(const std::string& codePage = "windows-1256");
 
-  PosixPlatform& posix() { return *m_platform; }
+  HostPlatform& posix() { return *m_platform; }
   Platform platform() { return m_platform->platform(); }
   FileSystem& fs() { return m_platform->platform().fs; }
 
@@ -36,7 +36,7 @@ class PosixDrive {
 
  private:
   TempDir m_temp;
-  std::unique_ptr<PosixPlatform> m_platform;
+  std::unique_ptr<HostPlatform> m_platform;
 };
 
 // user.DOSATTRIB of an entry itself (never a link's target), or nothing.

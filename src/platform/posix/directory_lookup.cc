@@ -1,15 +1,18 @@
-// The directory lookup: one enumeration for the whole program, as the
-// callers (the tree removal above all) expect. The matches are taken at the
+// The directory lookup (FindFirstFile and FindNextFile on the other
+// platform): one enumeration for the whole program, as the callers (the
+// tree removal above all) expect. The matches are taken at the
 // first call, so deleting the files one by one while walking the list
 // cannot disturb it.
 
 #include <dirent.h>
 #include <fcntl.h>
 
+#include "../path_names.h"
 #include "dos_attributes.h"
+#include "drivemend/platform/name_pattern.h"
+#include "drivemend/platform/path_text.h"
 #include "posix_file_system.h"
 #include "unicode_text.h"
-#include "wildcard.h"
 
 namespace drivemend::posix {
 
@@ -20,8 +23,6 @@ constexpr std::uint32_t kFilteredBits = attr::Hidden | attr::System | attr::Dire
 bool passesFilter(std::uint32_t attributes, int filter) {
   return (attributes & kFilteredBits & ~static_cast<std::uint32_t>(filter)) == 0;
 }
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
 
@@ -54,38 +55,22 @@ std::string PosixFileSystem::findNext() {
 }
 
 void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
-  if (pattern.empty()) return;
-  std::string folderPath;
-  std::string mask;
-  const std::size_t cut = pattern.find_last_of("\\/");
-  if (cut != std::string::npos) {
-    folderPath = pattern.substr(0, cut + 1);
-    mask = pattern.substr(cut + 1);
-  } else if (pattern.size() >= 2 && isDriveLetter(pattern[0]) && pattern[1] == ':') {
-    folderPath = pattern.substr(0, 2);
-    mask = pattern.substr(2);
-  } else {
-    // One name in the working directory (the maintainer marker): that entry
-    // alone, never a listing of wherever the program was started.
-    if (hasWildcards(pattern)) return;
-    Result<Location> entry = m_resolver.locate(pattern, NameRules::CodePage);
+  const LookupPattern read = readLookupPattern(pattern);
+  if (read.kind == LookupPattern::Kind::OneName) {
+    Result<Location> entry = m_resolver.locate(read.mask, NameRules::CodePage);
     if (entry && entry->exists && passes(entry->dir.get(), entry->name, entry->mount, filter)) {
       m_matches.push_back(m_resolver.renderName(entry->name));
     }
     return;
   }
-  // The folder's path is checked where it is resolved, from the folder
-  // reached last where it goes on from one: not here again, in full.
-  if (!isValidUtf8(mask)) return;
-  // A pattern ending in a separator lists its folder.
-  if (mask.empty()) mask.push_back('*');
-  if (mask == "." || mask == ".." || hasWildcards(folderPath)) return;
+  if (read.kind != LookupPattern::Kind::InFolder) return;
+  const std::string& folderPath = read.folder;
+  const std::string& mask = read.mask;
 
   // One name: looked up where it stands, with what the look-up already
   // knows of it, rather than through a listing of its folder. A scan asks
   // this twice for every file.
-  const bool onDrive = folderPath.size() >= 2 && isDriveLetter(folderPath[0]) && folderPath[1] == ':';
-  if (onDrive && !hasWildcards(mask)) {
+  if (isDrivePath(folderPath) && !hasWildcards(mask)) {
     Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
     if (entry && entry->exists && passesAt(*entry, filter)) {
       m_matches.push_back(m_resolver.renderName(entry->name));
@@ -107,7 +92,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     if (found && consider(*found)) m_matches.push_back(m_resolver.renderName(*found));
     return;
   }
-  // A drive's root has no "." and "..", as on the other platform.
+  // A drive's root has no "." and "..", as FindFirstFile lists one.
   const bool driveRoot = folder->drive != 0 && folder->isRoot();
   if ((filter & attr::Directory) && !driveRoot) {
     for (const char* dots : {".", ".."}) {
@@ -120,7 +105,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   constexpr int kHiddenAndSystem = attr::Hidden | attr::System;
   const bool kindDecides = (filter & kHiddenAndSystem) == kHiddenAndSystem;
   std::optional<FolderCache::Stamp> stamp;
-  const std::shared_ptr<const Listed> listed = m_resolver.listing(*folder, dirFd, &stamp);
+  const std::shared_ptr<const Listed> listed = m_cache.listing(*folder, dirFd, &stamp);
   for (const ListedEntry& entry : *listed) {
     std::string shown = m_resolver.renderName(entry.name);
     if (!matchesWildcard(mask, shown, m_cases)) continue;

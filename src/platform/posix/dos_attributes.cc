@@ -15,7 +15,6 @@
 
 #include "drivemend/platform/file_system.h"
 #include "host_error.h"
-#include "path_resolver.h"
 #include "unique_fd.h"
 
 #ifndef EXFAT_SUPER_MAGIC
@@ -32,6 +31,14 @@ constexpr const char* kDosAttribName = "user.DOSATTRIB";
 constexpr const char* kNtfsWordBigEndian = "system.ntfs_attrib_be";
 constexpr const char* kNtfsWordNative = "system.ntfs_attrib";
 constexpr std::uint32_t kDirectory = 16;
+
+// A path through /proc that reaches the entry without following it, for
+// the calls that have no *at form.
+std::string procPath(int dirFd, const std::string& name) {
+  std::string path = "/proc/self/fd/" + std::to_string(dirFd);
+  if (!name.empty()) path += "/" + name;
+  return path;
+}
 
 // The answers of a file system, or a driver, that keeps no such thing.
 bool keepsNone(int error) { return error == EOPNOTSUPP || error == ENOTSUP || error == ENOTTY || error == ENOSYS; }

@@ -87,9 +87,8 @@ class PosixFileReader final : public FileReader {
 // complete file takes the asked-for name, and only while it is free.
 class PosixFileWriter final : public FileWriter {
  public:
-  PosixFileWriter(const PathResolver& resolver, SharedFd dir, std::string name, std::string temporary, UniqueFd fd,
-                  bool drive)
-      : m_resolver(resolver),
+  PosixFileWriter(FolderCache& cache, SharedFd dir, std::string name, std::string temporary, UniqueFd fd, bool drive)
+      : m_cache(cache),
         m_dir(std::move(dir)),
         m_name(std::move(name)),
         m_temporary(std::move(temporary)),
@@ -117,14 +116,14 @@ class PosixFileWriter final : public FileWriter {
       if (::renameat(dir, m_temporary.c_str(), dir, m_name.c_str()) != 0) return lastError();
     }
     m_committed = true;
-    if (m_drive) m_resolver.addedName(dir, m_name);
+    if (m_drive) m_cache.addedName(dir, m_name);
     UniqueFd folder(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.valid() && ::fsync(folder.get()) != 0 && errno == EIO) return ErrorCode::DeviceIoError;
     return Status::ok();
   }
 
  private:
-  const PathResolver& m_resolver;
+  FolderCache& m_cache;
   SharedFd m_dir;
   std::string m_name;
   std::string m_temporary;
@@ -181,7 +180,7 @@ Status PosixFileSystem::makeLink(const std::string& path, const LinkTarget& link
   Result<Location> entry = freeLocation(path);
   if (!entry) return entry.code();
   if (::symlinkat(link.target.c_str(), entry->dir.get(), entry->name.c_str()) != 0) return lastError();
-  if (entry->drive) m_resolver.addedName(entry->dir.get(), entry->name);
+  if (entry->drive) m_cache.addedName(entry->dir.get(), entry->name);
   return Status::ok();
 }
 
@@ -236,7 +235,7 @@ Status PosixFileSystem::setEntryInfo(const std::string& path, std::uint32_t attr
   // The attributes last: read-only would not stop the times on Windows, but
   // the order keeps both backends alike.
   const Status stored = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
-  if (stored && entry->drive) m_resolver.changedEntry(entry->dir.get(), entry->name);
+  if (stored && entry->drive) m_cache.changedEntry(entry->dir.get(), entry->name);
   return stored;
 }
 
@@ -268,15 +267,9 @@ Result<std::vector<NamedEntry>> PosixFileSystem::listEntries(const std::string& 
 }
 
 Result<std::unique_ptr<FileReader>> PosixFileSystem::openFile(const std::string& path) {
-  Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
+  Result<OpenedFile> file = openToRead(path);
   if (!file) return file.code();
-  if (!file->exists) return ErrorCode::FileNotFound;
-  if (file->foreign) return ErrorCode::PermissionDenied;
-  if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
-  UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) return lastError();
-  return std::unique_ptr<FileReader>(
-      new PosixFileReader(std::move(fd), static_cast<std::uint64_t>(file->st.st_size)));
+  return std::unique_ptr<FileReader>(new PosixFileReader(std::move(file.value().fd), file->size));
 }
 
 Result<Location> PosixFileSystem::freeLocation(const std::string& path) {
@@ -303,7 +296,7 @@ Result<std::unique_ptr<FileWriter>> PosixFileSystem::createFile(const std::strin
     if (!fd.valid() && errno != EEXIST) return lastError();
   }
   if (!fd.valid()) return ErrorCode::FileAlreadyExists;
-  return std::unique_ptr<FileWriter>(new PosixFileWriter(m_resolver, file->dir, file->name, temporary,
+  return std::unique_ptr<FileWriter>(new PosixFileWriter(m_cache, file->dir, file->name, temporary,
                                                           std::move(fd), file->drive != 0));
 }
 
@@ -314,7 +307,7 @@ void PosixFileSystem::dropUnfinished(const std::string& path) {
     if (!isTemporaryName(name, file->name)) continue;
     struct stat st {};
     if (::fstatat(file->dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::unlinkat(file->dir.get(), name.c_str(), 0) == 0 && file->drive) m_resolver.removedName(file->dir.get(), name);
+    if (::unlinkat(file->dir.get(), name.c_str(), 0) == 0 && file->drive) m_cache.removedName(file->dir.get(), name);
   }
 }
 
@@ -322,7 +315,7 @@ Status PosixFileSystem::makeFolder(const std::string& path) {
   Result<Location> folder = freeLocation(path);
   if (!folder) return folder.code();
   if (::mkdirat(folder->dir.get(), folder->name.c_str(), newFolderMode(*folder)) != 0) return lastError();
-  if (folder->drive) m_resolver.addedName(folder->dir.get(), folder->name);
+  if (folder->drive) m_cache.addedName(folder->dir.get(), folder->name);
   return Status::ok();
 }
 
@@ -341,8 +334,8 @@ Status PosixFileSystem::moveEntry(const std::string& source, const std::string& 
     if (::fstatat(to->dir.get(), to->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return ErrorCode::FileAlreadyExists;
     if (::renameat(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str()) != 0) return lastError();
   }
-  m_resolver.removedName(from->dir.get(), from->name);
-  m_resolver.addedName(to->dir.get(), to->name);
+  m_cache.removedName(from->dir.get(), from->name);
+  m_cache.addedName(to->dir.get(), to->name);
   return Status::ok();
 }
 

@@ -101,7 +101,7 @@ Status PosixFileSystem::replace(const std::string& path, const std::string& byte
   }
 
   // Another entry takes its name.
-  if (file->drive) m_resolver.changedFile(file->name);
+  if (file->drive) m_cache.forgetEntry(file->name);
   const int dir = file->dir.get();
   std::string temporary;
   UniqueFd fd;
@@ -137,7 +137,7 @@ Status PosixFileSystem::replace(const std::string& path, const std::string& byte
   if (::fsync(fd.get()) != 0) return abandon(lastError());
   if (::close(fd.release()) != 0) return abandon(lastError());
   if (::renameat(dir, temporary.c_str(), dir, file->name.c_str()) != 0) return abandon(lastError());
-  if (file->drive && !file->exists) m_resolver.addedName(dir, file->name);
+  if (file->drive && !file->exists) m_cache.addedName(dir, file->name);
   // And the folder's new entry too. A file system that cannot flush a
   // folder (some FUSE ones) has nothing more to give; a failing disk is
   // worth telling.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "../path_names.h"
+#include "drivemend/platform/name_pattern.h"
 
 namespace drivemend::posix {
 
@@ -32,57 +34,29 @@ constexpr auto kTrusted = std::chrono::seconds(1);
 
 bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // How many names of text lie after from (text[from] being a separator),
 // counted no further than limit + 1.
 std::size_t namesAfter(std::string_view text, std::size_t from, std::size_t limit) {
   std::size_t names = 0;
-  for (std::size_t i = from; i < text.size() && names <= limit; ++i) names += isSeparator(text[i]) ? 1 : 0;
+  for (std::size_t i = from; i < text.size() && names <= limit; ++i) names += isPathSeparator(text[i]) ? 1 : 0;
   return names;
-}
-
-// Every byte upper-cased as a listing compares it (the C library's toupper).
-const std::array<unsigned char, 256>& listingUpper() {
-  // Taken once, in the locale the program runs in by then (the window sets
-  // it before it lists anything): a listing is sorted, and a removed name
-  // looked for, byte by byte, and a library call for each byte was a good
-  // part of the program's own work on a root of thousands of shortcuts.
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> upper{};
-    for (int c = 0; c < 256; ++c) upper[static_cast<std::size_t>(c)] = static_cast<unsigned char>(std::toupper(c));
-    return upper;
-  }();
-  return table;
 }
 
 // Where name stands, or would stand, in a listing's order.
 std::size_t placeOf(const Listed& entries, const std::string& name) {
   const auto at = std::lower_bound(entries.begin(), entries.end(), name,
-                                   [](const ListedEntry& e, const std::string& n) { return listedBefore(e.name, n); });
+                                   [](const ListedEntry& e, const std::string& n) { return nameOrderLess(e.name, n); });
   return static_cast<std::size_t>(at - entries.begin());
 }
 
 }  // namespace
 
-bool listedBefore(std::string_view a, std::string_view b) {
-  const std::array<unsigned char, 256>& upper = listingUpper();
-  const std::size_t shared = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < shared; ++i) {
-    const unsigned char x = upper[static_cast<unsigned char>(a[i])];
-    const unsigned char y = upper[static_cast<unsigned char>(b[i])];
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
-
-std::string folderKey(char rules, char letter, const std::vector<std::string>& names, std::size_t count) {
+std::string folderKey(NameRules rules, char letter, const std::vector<std::string>& names, std::size_t count) {
   std::size_t size = 2;
   for (std::size_t i = 0; i < count; ++i) size += names[i].size() + 1;
   std::string key;
   key.reserve(size);
-  key += rules;
+  key += rules == NameRules::CodePage ? 'C' : 'U';
   key += letter;
   for (std::size_t i = 0; i < count; ++i) {
     key += '\\';
@@ -134,7 +108,7 @@ std::optional<FolderCache::Held> FolderCache::findThroughChild(const std::string
   return std::nullopt;
 }
 
-std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std::string_view folder) {
+std::optional<FolderCache::TrailStart> FolderCache::followTrail(NameRules rules, std::string_view folder) {
   // The very folder first, then one a level or two below it (no name to
   // check, a step up each), then the one that leaves the fewest names to
   // walk. The texts' lengths and the names after the shorter one rank the
@@ -165,10 +139,10 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
     if (trail.rules != rules) continue;
     const std::string& own = trail.folder;
     if (own.size() <= folder.size()) {
-      if (own.size() < folder.size() && !isSeparator(folder[own.size()])) continue;
+      if (own.size() < folder.size() && !isPathSeparator(folder[own.size()])) continue;
       rankIn({i, own.size() == folder.size() ? folder.size() + 3 : own.size(), 0});
     } else {
-      if (!isSeparator(own[folder.size()])) continue;
+      if (!isPathSeparator(own[folder.size()])) continue;
       const std::size_t climb = namesAfter(own, folder.size(), kTrailClimb);
       if (climb > kTrailClimb) continue;
       rankIn({i, folder.size() + 3 - climb, climb});
@@ -204,7 +178,7 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(char rules, std:
   return found;
 }
 
-FolderCache::KnownEntries* FolderCache::addTrail(char rules, std::string_view folder, const Held& held,
+FolderCache::KnownEntries* FolderCache::addTrail(NameRules rules, std::string_view folder, const Held& held,
                                                 Clock::time_point since, const struct stat* expected,
                                                 const Stamp* taken) {
   const std::optional<Stamp> stamp = taken ? std::optional<Stamp>(*taken) : stampOf(held.dir->get());
@@ -308,7 +282,7 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
     ++names->gone;
   }
   if (!names->indexed) return;
-  const auto it = names->byUpper.find(m_upper(name));
+  const auto it = names->byUpper.find(m_cases.upper(name));
   if (it == names->byUpper.end()) return;
   auto& spellings = it->second;
   spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
@@ -340,7 +314,7 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
   // only if it sorts there: a spelling of its own is what the program adds.
-  if (names->indexed) names->byUpper[m_upper(name)].push_back(name);
+  if (names->indexed) names->byUpper[m_cases.upper(name)].push_back(name);
   const std::size_t index = placeOf(*names->entries, name);
   const bool listed = index < names->entries->size() && (*names->entries)[index].name == name;
   Listed& entries = ownEntries(*names);
@@ -385,7 +359,7 @@ FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* 
   Names fresh;
   fresh.stamp = *now;
   fresh.since = Clock::now();
-  fresh.entries = std::make_shared<Listed>(m_list(dirFd, readable));
+  fresh.entries = std::make_shared<Listed>(readable ? listEntries(dirFd) : folderEntries(dirFd));
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());
   m_names.push_back(std::move(fresh));
   return &m_names.back();
@@ -404,15 +378,19 @@ const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked
   // each name twice.
   if (!names->indexed) {
     for (const ListedEntry& entry : *names->entries)
-      if (entry.type != kGone) names->byUpper[m_upper(entry.name)].push_back(entry.name);
+      if (entry.type != kGone) names->byUpper[m_cases.upper(entry.name)].push_back(entry.name);
     names->indexed = true;
   }
   return &names->byUpper;
 }
 
-std::shared_ptr<const Listed> FolderCache::listing(int dirFd, Stamp* taken) {
-  Names* names = current(dirFd, true, nullptr, taken);
-  if (!names) return nullptr;
+std::shared_ptr<const Listed> FolderCache::listing(const Location& folder, int readableDirFd,
+                                                   std::optional<Stamp>* taken) {
+  if (folder.drive == 0) return std::make_shared<const Listed>(listEntries(readableDirFd));
+  Stamp stamp;
+  Names* names = current(readableDirFd, true, nullptr, &stamp);
+  if (!names) return std::make_shared<const Listed>();
+  if (taken) *taken = stamp;
   if (names->gone > 0) {
     Listed& entries = ownEntries(*names);
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const ListedEntry& e) { return e.type == kGone; }),

@@ -17,7 +17,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -27,33 +26,20 @@
 #include <vector>
 
 #include "entry_stat.h"
+#include "folder_listing.h"
+#include "location.h"
+#include "unicode_text.h"
 #include "unique_fd.h"
 
 namespace drivemend::posix {
-
-// An entry of a folder as listed: its name, and its kind when the file
-// system tells it in the listing (DT_DIR, DT_REG, ...; DT_UNKNOWN when not).
-struct ListedEntry {
-  std::string name;
-  unsigned char type = 0;
-};
-using Listed = std::vector<ListedEntry>;
-// Whether a comes before b in a listing: upper case first compared, then
-// the names as they are (see listEntries).
-bool listedBefore(std::string_view a, std::string_view b);
 
 class FolderCache {
  public:
   using Clock = std::chrono::steady_clock;
   using NameIndex = std::unordered_map<std::string, std::vector<std::string>>;
-  using Upper = std::function<std::string(std::string_view)>;
-  // The entries of the folder open as the descriptor (readable: open for
-  // reading, not only O_PATH), in listing order (listedBefore).
-  using Listing = std::function<Listed(int, bool readable)>;
 
-  // upper: how a name is upper-cased for the name index; list: how a
-  // folder's entries are read.
-  FolderCache(Upper upper, Listing list) : m_upper(std::move(upper)), m_list(std::move(list)) {}
+  // cases: how a name is upper-cased for the name index.
+  explicit FolderCache(const CaseMapper& cases) : m_cases(cases) {}
   // What a folder's own status says of it: which folder it is, and when
   // anything in it last changed.
   struct Stamp {
@@ -113,13 +99,13 @@ class FolderCache {
   // rather than a walk, or any work name by name, from the drive's root.
   // The one that covers the most of folder (the path's text up to its last
   // name) while still held and unchanged; nothing when none does.
-  std::optional<TrailStart> followTrail(char rules, std::string_view folder);
+  std::optional<TrailStart> followTrail(NameRules rules, std::string_view folder);
   // folder must be such a text, held the folder it reached. The entries
   // known of it (see TrailStart::entries), or null when it is not held.
   // expected: the status the folder is known by; held is then held only
   // when it is that very folder.
   // taken: the folder's stamp when the caller has just taken it.
-  KnownEntries* addTrail(char rules, std::string_view folder, const Held& held, Clock::time_point since,
+  KnownEntries* addTrail(NameRules rules, std::string_view folder, const Held& held, Clock::time_point since,
                          const struct stat* expected = nullptr, const Stamp* taken = nullptr);
 
   // A known entry while it is trusted (one that is gone included): only for
@@ -164,13 +150,18 @@ class FolderCache {
   // in listing order; listed afresh when not known or no longer current.
   // checked: the folder's stamp when the caller has just taken it.
   const NameIndex* names(int dirFd, const Stamp* checked = nullptr);
-  // The entries of the folder open for reading as dirFd, as a listing gives
-  // them; read afresh on the same terms as its names. A scan lists a
-  // drive's root again and again (the folder list, the file list, the
-  // autorun look), and a root of thousands of shortcuts was read and sorted
-  // each time. An entry the program added is of no known kind (DT_UNKNOWN).
-  // taken: where the folder's stamp the listing was checked by is put.
-  std::shared_ptr<const Listed> listing(int dirFd, Stamp* taken = nullptr);
+  // The entries of folder (what the resolver gave), open for reading as
+  // readableDirFd, as listEntries gives them; a drive's folder is read
+  // afresh on the same terms as its names. A scan lists a drive's root
+  // again and again (the folder list, the file list, the autorun look), and
+  // a root of thousands of shortcuts was read and sorted each time. An entry
+  // the program added is of no known kind (DT_UNKNOWN). The program's own
+  // folders are read as they stand: the cache is told of the program's
+  // changes on drives only.
+  // taken: the folder's stamp the listing was checked by (nothing for the
+  // program's own folders).
+  std::shared_ptr<const Listed> listing(const Location& folder, int readableDirFd,
+                                        std::optional<Stamp>* taken = nullptr);
 
  private:
   struct Entry {
@@ -181,7 +172,7 @@ class FolderCache {
     Clock::time_point since;
   };
   struct Trail {
-    char rules = 0;
+    NameRules rules = NameRules::CodePage;
     std::string folder;
     Held held;
     Stamp stamp;
@@ -227,13 +218,13 @@ class FolderCache {
   std::vector<Trail> m_trails;  // most recently used first
   // The names of a few folders, by device and inode.
   std::vector<Names> m_names;
-  Upper m_upper;
-  Listing m_list;
+  const CaseMapper& m_cases;
 };
 
-// The key of a folder: the rules' tag, the drive letter and the names as
-// asked for ("CE\Photos\2024"), so that each spelling and each set of name
-// rules has its own.
-std::string folderKey(char rules, char letter, const std::vector<std::string>& names, std::size_t count);
+// The key of a folder: the name rules, the drive letter and the names as
+// asked for ("CE\Photos\2024" under the code page's rules), so that each
+// spelling and each set of name rules has its own: each set reaches names
+// of its own.
+std::string folderKey(NameRules rules, char letter, const std::vector<std::string>& names, std::size_t count);
 
 }  // namespace drivemend::posix

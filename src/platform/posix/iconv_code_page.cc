@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "../code_page_walk.h"
 #include "drivemend/platform/utf8.h"
 
 namespace drivemend::posix {
@@ -123,59 +124,18 @@ bool IconvCodePage::keepsAscii() const {
   return true;
 }
 
+// Every page in use keeps ASCII (create() refuses any other): the walks
+// pass it without a look-up.
 bool IconvCodePage::representable(std::string_view utf8) const {
-  // Paths are mostly ASCII, and long ones are checked whole at every
-  // operation: no table look-up for what the code page is known to keep.
-  // Every page in use keeps ASCII: create() refuses any other.
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
-    if (byte >= 0x01 && byte < 0x80) {
-      ++pos;
-      continue;
-    }
-    const Utf8Step step = utf8At(utf8, pos);
-    if (!step.valid || bytesOf(step.codePoint).empty()) return false;
-    pos += step.length;
-  }
-  return true;
+  return code_page_walk::representable(utf8, [this](char32_t c) -> const std::string& { return bytesOf(c); });
 }
 
 std::string IconvCodePage::render(std::string_view utf8) const {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    // ASCII is its own byte in every code page taken (see keepsAscii).
-    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
-    if (byte >= 0x01 && byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++pos;
-      continue;
-    }
-    const Utf8Step step = utf8At(utf8, pos);
-    if (step.valid && !bytesOf(step.codePoint).empty()) {
-      out.append(utf8.substr(pos, step.length));
-    } else {
-      out += '?';
-    }
-    pos += step.length;
-  }
-  return out;
+  return code_page_walk::render(utf8, [this](char32_t c) -> const std::string& { return bytesOf(c); });
 }
 
 std::string IconvCodePage::encode(std::string_view utf8) const {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const Utf8Step step = utf8At(utf8, pos);
-    const std::string* bytes = step.valid ? &bytesOf(step.codePoint) : nullptr;
-    if (bytes && !bytes->empty()) {
-      out += *bytes;
-    } else {
-      out += '?';
-    }
-    pos += step.length;
-  }
-  return out;
+  return code_page_walk::encode(utf8, [this](char32_t c) -> const std::string& { return bytesOf(c); });
 }
 
 std::string IconvCodePage::decode(std::string_view bytes) const {

@@ -3,7 +3,8 @@
 // once, when the code page is chosen.
 //
 // The program is 8-bit throughout, as the other platform's "A" interface
-// is: every byte is one character and every character one byte. A code
+// (FindFirstFileA and the rest) is: every byte is one character and every
+// character one byte. A code
 // page whose characters take more than one byte (the East Asian ones,
 // UTF-8) is no code page of this kind and is not taken.
 //

@@ -1,40 +1,21 @@
 #include "path_resolver.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
+#include "../path_names.h"
+#include "drivemend/platform/name_pattern.h"
+#include "drivemend/platform/path_text.h"
 #include "host_error.h"
 
 namespace drivemend::posix {
 
 namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::vector<std::string> splitNames(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || isSeparator(text[i])) {
-      if (i > start) names.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return names;
-}
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// The tag a set of name rules keys its held folders and trails by: each set
-// reaches names of its own.
-char trailTag(NameRules rules) { return rules == NameRules::CodePage ? 'C' : 'U'; }
 
 // A drive path's text up to its last name ("E:\TEMP\a" of "E:\TEMP\a\b"
 // and of "E:\TEMP\a\b\") and that name, when the name is one taken as
@@ -47,14 +28,14 @@ struct PathEnds {
 
 std::optional<PathEnds> splitLast(std::string_view path) {
   std::size_t end = path.size();
-  if (end > 3 && isSeparator(path[end - 1])) --end;
+  if (end > 3 && isPathSeparator(path[end - 1])) --end;
   std::size_t cut = end;
-  while (cut > 2 && !isSeparator(path[cut - 1])) --cut;
+  while (cut > 2 && !isPathSeparator(path[cut - 1])) --cut;
   if (cut <= 2) return std::nullopt;
   const std::string_view folder = path.substr(0, cut - 1);
   const std::string_view last = path.substr(cut, end - cut);
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  if (folder.size() > 2 && isSeparator(folder.back())) return std::nullopt;
+  if (folder.size() > 2 && isPathSeparator(folder.back())) return std::nullopt;
   return PathEnds{folder, last};
 }
 
@@ -64,7 +45,7 @@ template <typename Accept>
 bool plainNames(std::string_view text, Accept accept) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && !isSeparator(text[i])) continue;
+    if (i < text.size() && !isPathSeparator(text[i])) continue;
     const std::string_view name = text.substr(start, i - start);
     if (name.empty() || name == "." || name == ".." || !accept(name)) return false;
     start = i + 1;
@@ -80,14 +61,13 @@ MountTag mountOf(int dirFd) {
 }  // namespace
 
 PathResolver::PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage,
-                           std::string programFolder)
+                           std::string programFolder, FolderCache& cache)
     : m_drives(drives),
       m_cases(cases),
       m_codePage(codePage),
       m_programFolder(std::move(programFolder)),
       m_programNames(splitNames(m_programFolder)),
-      m_cache([this](std::string_view name) { return m_cases.upper(name); },
-              [](int dirFd, bool readable) { return readable ? listEntries(dirFd) : folderEntries(dirFd); }) {}
+      m_cache(cache) {}
 
 bool PathResolver::usableName(std::string_view name, NameRules rules) const {
   // One pass for the characters refused (a name is asked about several
@@ -151,7 +131,7 @@ std::optional<std::string> PathResolver::findSpelling(int dirFd, std::string_vie
 }
 
 Result<Location> PathResolver::locate(const std::string& path, NameRules rules) const {
-  const bool onDrive = path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':';
+  const bool onDrive = isDrivePath(path);
   // Before anything that reads the whole path: most paths go on from a
   // folder reached a moment ago, and only what follows it is looked at.
   if (onDrive) {
@@ -179,7 +159,7 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
     if (const std::optional<PathEnds> ends = splitLast(path)) {
       const std::string_view below = ends->folder.substr(2);
       const auto any = [](std::string_view) { return true; };
-      if (below.empty() || (isSeparator(below[0]) && plainNames(below.substr(1), any))) folderText = ends->folder;
+      if (below.empty() || (isPathSeparator(below[0]) && plainNames(below.substr(1), any))) folderText = ends->folder;
     }
     return locateOnDrive(path[0], names, rules, folderText);
   }
@@ -194,8 +174,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   if (!ends || !acceptableName(ends->last, rules)) return std::nullopt;
   const MappedDrive* drive = m_drives.find(path[0]);
   if (!drive) return std::nullopt;
-  const char tag = trailTag(rules);
-  std::optional<FolderCache::TrailStart> start = m_cache.followTrail(tag, ends->folder);
+    std::optional<FolderCache::TrailStart> start = m_cache.followTrail(rules, ends->folder);
   if (!start) return std::nullopt;
 
   // Its own copy of the held folder's path, which may be thousands of
@@ -217,7 +196,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
       folder.shown.resize(cut);
     }
     folder.dir = std::make_shared<UniqueFd>(std::move(up));
-    entries = m_cache.addTrail(tag, ends->folder, folder, start->since);
+    entries = m_cache.addTrail(rules, ends->folder, folder, start->since);
   } else if (start->matched < ends->folder.size()) {
     // The names below the held folder, each checked as a full walk checks
     // it; the ones above it were, when it was reached.
@@ -229,7 +208,7 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
       return std::nullopt;
     }
     folder.dir = std::make_shared<UniqueFd>(std::move(walking));
-    entries = m_cache.addTrail(tag, ends->folder, folder, start->since);
+    entries = m_cache.addTrail(rules, ends->folder, folder, start->since);
   }
 
   Location location;
@@ -296,12 +275,11 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   // The folder that holds the entry, or one a level or two above it, may be
   // held from the operations just before: a scan works through one folder,
   // a tree removal goes down and up one level at a time.
-  const char tag = trailTag(rules);
-  const std::size_t count = names.empty() ? 0 : names.size() - 1;
+    const std::size_t count = names.empty() ? 0 : names.size() - 1;
   std::optional<FolderCache::Held> start;
   std::size_t from = 0;
   for (std::size_t up = 0; up <= 2 && up <= count && !start; ++up) {
-    const std::string key = folderKey(tag, drive->letter, names, count - up);
+    const std::string key = folderKey(rules, drive->letter, names, count - up);
     start = m_cache.find(key);
     if (!start && up == 0) start = m_cache.findThroughChild(key);
     if (start) from = count - up;
@@ -313,7 +291,7 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
     if (!statEntry(root.get(), "", rootStat)) return ErrorCode::DiskNotReady;
     start = FolderCache::Held{std::make_shared<UniqueFd>(std::move(root)), std::string(1, drive->letter) + ":",
                               rootStat.mount};
-    m_cache.hold(folderKey(tag, drive->letter, names, 0), *start);
+    m_cache.hold(folderKey(rules, drive->letter, names, 0), *start);
   }
 
   Location location;
@@ -339,12 +317,12 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
       return walked.code();
     }
     dir = std::make_shared<UniqueFd>(std::move(walking));
-    m_cache.hold(folderKey(tag, drive->letter, names, count), {dir, location.path, start->driveMount});
+    m_cache.hold(folderKey(rules, drive->letter, names, count), {dir, location.path, start->driveMount});
   }
   FolderCache::KnownEntries* entries = nullptr;
   if (!folderText.empty()) {
     const FolderCache::Clock::time_point since = FolderCache::Clock::now();
-    entries = m_cache.addTrail(tag, folderText, {dir, location.path, start->driveMount}, since);
+    entries = m_cache.addTrail(rules, folderText, {dir, location.path, start->driveMount}, since);
     if (entries) location.trailSince = since;
   }
   lookUpLast(location, dir, names.back(), rules, entries, nullptr);
@@ -365,21 +343,9 @@ void PathResolver::heldListing(std::string_view asked, NameRules rules, const Lo
   const std::string_view text = asked.substr(0, ends->folder.size() + 1 + ends->last.size());
   // Held only as the very folder that was looked up: what was opened by
   // its name may since be another (and then it is not held).
-  m_cache.addTrail(trailTag(rules), text,
+  m_cache.addTrail(rules, text,
                    {std::make_shared<UniqueFd>(std::move(listed)), folder.path, folder.mount}, *folder.trailSince,
                    &folder.st, taken ? &*taken : nullptr);
-}
-
-std::shared_ptr<const Listed> PathResolver::listing(const Location& folder, int readableDirFd,
-                                                    std::optional<FolderCache::Stamp>* taken) const {
-  // The program's own folders are listed as they stand: it is told of its
-  // changes on drives only.
-  if (folder.drive == 0) return std::make_shared<const Listed>(listEntries(readableDirFd));
-  FolderCache::Stamp stamp;
-  std::shared_ptr<const Listed> known = m_cache.listing(readableDirFd, &stamp);
-  if (!known) return std::make_shared<const Listed>();
-  if (taken) *taken = stamp;
-  return known;
 }
 
 Status PathResolver::walkFolders(int from, UniqueFd& dir, const std::vector<std::string>& names, std::size_t first,
@@ -512,58 +478,6 @@ Result<Location> PathResolver::locateInWorkingDirectory(const std::string& name,
       found && ::fstatat(location.dir.get(), location.name.c_str(), &location.st, AT_SYMLINK_NOFOLLOW) == 0;
   location.mount = mountOf(location.dir.get());
   return location;
-}
-
-Result<UniqueFd> openFolder(const Location& folder) {
-  if (!folder.exists) return ErrorCode::PathNotFound;
-  if (folder.foreign) return ErrorCode::PermissionDenied;
-  if (!S_ISDIR(folder.st.st_mode)) return ErrorCode::PathNotFound;
-  const char* name = folder.name.empty() ? "." : folder.name.c_str();
-  UniqueFd fd(::openat(folder.dir.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.valid()) return lastError();
-  return fd;
-}
-
-std::vector<ListedEntry> listEntries(int readableDirFd) {
-  std::vector<ListedEntry> entries;
-  // Straight from the kernel into a buffer, on the descriptor the caller
-  // holds: no second descriptor to open and close for every listing.
-  alignas(8) char buffer[32768];
-  for (;;) {
-    const ssize_t got = ::getdents64(readableDirFd, buffer, sizeof buffer);
-    if (got <= 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") entries.push_back({std::string(name), entry->d_type});
-      at += entry->d_reclen;
-    }
-  }
-  // In name order, as the original platform's own file system keeps its
-  // folders (upper case first compared), rather than in whatever order this
-  // one hands them out: every listing then comes out the same on every run.
-  // The one order the kept listings are searched by (listedBefore).
-  std::sort(entries.begin(), entries.end(),
-            [](const ListedEntry& a, const ListedEntry& b) { return listedBefore(a.name, b.name); });
-  return entries;
-}
-
-std::vector<ListedEntry> folderEntries(int dirFd) {
-  const UniqueFd fd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) return {};
-  return listEntries(fd.get());
-}
-
-std::vector<std::string> folderNames(int dirFd) {
-  std::vector<std::string> names;
-  for (ListedEntry& entry : folderEntries(dirFd)) names.push_back(std::move(entry.name));
-  return names;
-}
-
-std::string procPath(int dirFd, const std::string& name) {
-  std::string path = "/proc/self/fd/" + std::to_string(dirFd);
-  if (!name.empty()) path += "/" + name;
-  return path;
 }
 
 }  // namespace drivemend::posix

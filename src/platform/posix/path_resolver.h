@@ -36,51 +36,19 @@
 #include "entry_stat.h"
 #include "folder_cache.h"
 #include "iconv_code_page.h"
+#include "location.h"
 #include "unicode_text.h"
 #include "unique_fd.h"
 
 namespace drivemend::posix {
 
-// Which names a path may hold and which names on disk it can reach.
-enum class NameRules {
-  // The code-page operations: every character must exist in the code page,
-  // and a "?", "*" or ":" is never part of a name.
-  CodePage,
-  // The Unicode operations: any valid UTF-8 name.
-  Unicode,
-};
-
-struct Location {
-  SharedFd dir;      // the folder that holds the entry (an O_PATH descriptor)
-  std::string name;  // the entry's name as stored; "" when the path names dir itself
-  bool exists = false;
-  struct stat st {};  // the entry itself, never a link's target (when it exists)
-  char drive = 0;     // upper-case drive letter; 0 for the program's own paths
-  std::string path;   // the path again, with the names as stored ("E:\Photos")
-  // The mount of the drive's folder (of the folder that holds the entry,
-  // for the program's own paths).
-  MountTag mount;
-  // The entry lies on another mount than its drive: it is shown as what it
-  // is, but never changed, entered or read from.
-  bool foreign = false;
-  // The entry's attributes, when the program wrote them a moment ago.
-  std::optional<std::uint32_t> attributes;
-  // Its birth time, when the look that found it told it.
-  std::optional<struct timespec> birth;
-  // When the walk from the drive's root that reached the folder holding the
-  // entry began, when the entry was looked up in a folder held for its path's
-  // text (see FolderCache::followTrail): the path's text then names the
-  // entry name for name.
-  std::optional<FolderCache::Clock::time_point> trailSince;
-  bool isRoot() const { return name.empty(); }
-  bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
-};
-
 class PathResolver {
  public:
-  // programFolder: an absolute host path without "\", "." or "..".
+  // programFolder: an absolute host path without "\", "." or "..". cache:
+  // what is held of the folders reached lately, which the operations keep
+  // current with what they change.
   PathResolver(const DriveMap& drives, const CaseMapper& cases, const IconvCodePage& codePage,
-               std::string programFolder);
+               std::string programFolder, FolderCache& cache);
 
   // Resolves every folder on the way and looks the last name up; a missing
   // last entry is no error (exists is false and name is the one asked for).
@@ -101,21 +69,6 @@ class PathResolver {
 
   const IconvCodePage& codePage() const { return m_codePage; }
 
-  // What the program itself did in a folder of a drive, so that what the
-  // resolver holds of it stays current (see folder_cache.h).
-  void removedName(int dirFd, const std::string& name) const { m_cache.removedName(dirFd, name); }
-  void removedFolder(int dirFd, const std::string& name, const struct stat& st) const {
-    m_cache.removedFolder(dirFd, name, st);
-  }
-  void addedName(int dirFd, const std::string& name) const { m_cache.addedName(dirFd, name); }
-  void changedEntry(int dirFd, const std::string& name) const { m_cache.changedEntry(dirFd, name); }
-  void movedFolder() const { m_cache.forgetAll(); }
-  // What the program wrote of an entry's attributes, or that it changed
-  // the entry otherwise (see FolderCache::knownAttributes).
-  void knownAttributes(const Location& entry, std::optional<std::uint32_t> attributes) const {
-    m_cache.knownAttributes(entry.name, entry.st, attributes);
-  }
-  void changedFile(const std::string& name) const { m_cache.forgetEntry(name); }
   // A listing has just opened folder (what locate gave for asked under
   // rules, the folder's path with or without its last separator) as
   // listed: it is held for the path's text, so that the questions about
@@ -124,16 +77,6 @@ class PathResolver {
   // taken: the folder's stamp the listing was checked by, when known.
   void heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed,
                    const std::optional<FolderCache::Stamp>& taken = std::nullopt) const;
-  // The entries of folder (what locate gave), open for reading as
-  // readableDirFd, as listEntries gives them: a drive's folder listed a
-  // moment ago and changed since only by the program is not read again.
-  // taken: the folder's stamp the listing was checked by (nothing for the
-  // program's own folders).
-  std::shared_ptr<const Listed> listing(const Location& folder, int readableDirFd,
-                                        std::optional<FolderCache::Stamp>* taken = nullptr) const;
-  // Lets go of every folder held open, so that nothing keeps a drive busy
-  // while the program is idle.
-  void release() const { m_cache.forgetAll(); }
 
  private:
   // folderText: the path's text up to its last name when every name in it
@@ -175,22 +118,7 @@ class PathResolver {
   // Whether the kernel takes many names in one walk (openat2); learnt at
   // the first try.
   mutable bool m_kernelWalk = true;
-  mutable FolderCache m_cache;
+  FolderCache& m_cache;
 };
-
-// An open folder from a location naming one, for reading its entries. A
-// folder on another mount is refused.
-Result<UniqueFd> openFolder(const Location& folder);
-// The entries of a folder open for reading (not an O_PATH descriptor),
-// without "." and "..", in name order (see folderNames). The descriptor
-// stays open.
-std::vector<ListedEntry> listEntries(int readableDirFd);
-// The same of a folder open in any way (an O_PATH descriptor too).
-std::vector<ListedEntry> folderEntries(int dirFd);
-// The names in a folder, in name order, without "." and "..".
-std::vector<std::string> folderNames(int dirFd);
-// A path through /proc that reaches the entry without following it (for
-// the calls that have no *at form).
-std::string procPath(int dirFd, const std::string& name);
 
 }  // namespace drivemend::posix

@@ -116,21 +116,12 @@ ProgramFolderChoice trusted(ProgramFolderChoice choice) {
 
 }  // namespace
 
-PosixEnvironment::PosixEnvironment(std::string programFolder, char decimalSeparator, const CodePage& codePage)
-    : m_programFolder(std::move(programFolder)), m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
-
-double PosixEnvironment::secondsSinceMidnight() const {
-  if (m_clock) return m_clock();
+double localSecondsSinceMidnight() {
   timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   tm local {};
   ::localtime_r(&now.tv_sec, &local);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double PosixEnvironment::random() {
-  if (m_randomSource) return m_randomSource();
-  return m_sequence.next();
 }
 
 std::string findExecutableFolder(const std::string& argv0) {

@@ -1,36 +1,10 @@
 #pragma once
-// The program folder, the clock, the fixed pseudo-random sequence, the
-// user's decimal separator and the code page.
+// Where the program keeps its files, and what the environment asks of the
+// system: the local time and the user's decimal separator.
 
-#include <functional>
 #include <string>
 
-#include "drivemend/platform/environment.h"
-#include "../random_sequence.h"
-
 namespace drivemend::posix {
-
-class PosixEnvironment final : public Environment {
- public:
-  PosixEnvironment(std::string programFolder, char decimalSeparator, const CodePage& codePage);
-
-  std::string programFolder() const override { return m_programFolder; }
-  double secondsSinceMidnight() const override;
-  double random() override;
-  char decimalSeparator() const override { return m_decimalSeparator; }
-  const CodePage& codePage() const override { return m_codePage; }
-
-  void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
-  void setRandomSource(std::function<double()> source) { m_randomSource = std::move(source); }
-
- private:
-  std::string m_programFolder;
-  char m_decimalSeparator;
-  const CodePage& m_codePage;
-  RandomSequence m_sequence;
-  std::function<double()> m_clock;
-  std::function<double()> m_randomSource;
-};
 
 struct ProgramFolderChoice {
   std::string folder;  // never ends in "/"
@@ -66,5 +40,7 @@ std::string makePrivateFolder(const std::string& path);
 std::string findExecutableFolder(const std::string& argv0);
 // The decimal separator of the user's LC_NUMERIC (from the environment).
 char userDecimalSeparator();
+// The seconds since the local midnight (clock_gettime, localtime_r).
+double localSecondsSinceMidnight();
 
 }  // namespace drivemend::posix

@@ -11,16 +11,9 @@
 
 namespace drivemend::posix {
 
-PosixFileSystem::PosixFileSystem(const PathResolver& resolver, const DriveMap& drives, const CaseMapper& cases)
-    : m_resolver(resolver), m_drives(drives), m_cases(cases) {}
-
-bool PosixFileSystem::creatableName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-  }
-  return name.find_first_of("\\/:*?\"<>|") == std::string::npos;
-}
+PosixFileSystem::PosixFileSystem(const PathResolver& resolver, FolderCache& cache, const DriveMap& drives,
+                                 const CaseMapper& cases)
+    : m_resolver(resolver), m_cache(cache), m_drives(drives), m_cases(cases) {}
 
 Result<std::uint32_t> PosixFileSystem::attributesOf(const Location& entry) {
   // Another file system's entry shows what it is and nothing of its own.
@@ -36,12 +29,13 @@ Status PosixFileSystem::deleteFile(const std::string& path) {
   if (!file->exists) return ErrorCode::FileNotFound;
   if (file->foreign) return ErrorCode::PermissionDenied;
   // Read-only lives in the attributes, not in the mode, and root ignores
-  // the mode anyway: the refusal has to be ours.
+  // the mode anyway: DeleteFileW's refusal of a read-only file has to be
+  // ours.
   Result<std::uint32_t> attributes = attributesOf(*file);
   if (!attributes) return attributes.code();
   if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
   if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) return lastError();
-  m_resolver.removedName(file->dir.get(), file->name);
+  m_cache.removedName(file->dir.get(), file->name);
   return Status::ok();
 }
 
@@ -56,7 +50,7 @@ Status PosixFileSystem::createFolder(const std::string& path) {
   }
   if (folder->drive && !creatableName(folder->name)) return ErrorCode::BadFileName;
   if (::mkdirat(folder->dir.get(), folder->name.c_str(), newFolderMode(*folder)) != 0) return lastError();
-  m_resolver.addedName(folder->dir.get(), folder->name);
+  m_cache.addedName(folder->dir.get(), folder->name);
   return Status::ok();
 }
 
@@ -66,7 +60,7 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
   if (folder->isRoot() || folder->foreign) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
   if (::unlinkat(folder->dir.get(), folder->name.c_str(), AT_REMOVEDIR) != 0) return lastError();
-  m_resolver.removedFolder(folder->dir.get(), folder->name, folder->st);
+  m_cache.removedFolder(folder->dir.get(), folder->name, folder->st);
   return Status::ok();
 }
 
@@ -84,17 +78,17 @@ Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t att
   if (entry->foreign) return ErrorCode::PermissionDenied;
   const Status written = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
   if (entry->drive && S_ISDIR(entry->st.st_mode)) {
-    if (written) m_resolver.changedEntry(entry->dir.get(), entry->name);
-    m_resolver.changedFile(entry->name);
+    if (written) m_cache.changedEntry(entry->dir.get(), entry->name);
+    m_cache.forgetEntry(entry->name);
   } else if (entry->drive) {
     // Read back, the extended attribute gives exactly what was written; the
     // other stores may keep less, and are read again.
     const Result<AttributeStore> store = m_attributes.storeOf(entry->dir.get(), entry->mount);
     const bool exact = written && store && *store == AttributeStore::DosAttrib;
     const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0u;
-    m_resolver.knownAttributes(*entry, exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes &
-                                                                             ~attr::Directory) | kind)
-                                             : std::nullopt);
+    m_cache.knownAttributes(entry->name, entry->st,
+                            exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes & ~attr::Directory) | kind)
+                                  : std::nullopt);
   }
   return written;
 }
@@ -106,7 +100,7 @@ Result<std::int64_t> PosixFileSystem::fileLength(const std::string& path) {
   return static_cast<std::int64_t>(file->st.st_size);
 }
 
-Result<std::string> PosixFileSystem::readFile(const std::string& path) {
+Result<PosixFileSystem::OpenedFile> PosixFileSystem::openToRead(const std::string& path) {
   Result<Location> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (!file->exists) return ErrorCode::FileNotFound;
@@ -114,15 +108,21 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
   if (!S_ISREG(file->st.st_mode)) return ErrorCode::PathFileAccessError;
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return lastError();
+  return OpenedFile{std::move(fd), static_cast<std::uint64_t>(file->st.st_size)};
+}
+
+Result<std::string> PosixFileSystem::readFile(const std::string& path) {
+  Result<OpenedFile> file = openToRead(path);
+  if (!file) return file.code();
   // Straight into the text, sized to the length the look saw and a byte
   // more to tell the end: a list file of a megabyte is neither grown and
   // copied again and again nor read a few kilobytes at a time. A file that
   // grows meanwhile is read on to its end all the same.
-  std::string bytes(static_cast<std::size_t>(file->st.st_size) + 1, '\0');
+  std::string bytes(static_cast<std::size_t>(file->size) + 1, '\0');
   std::size_t length = 0;
   for (;;) {
     if (length == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd.get(), bytes.data() + length, bytes.size() - length);
+    const ssize_t got = ::read(file->fd.get(), bytes.data() + length, bytes.size() - length);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return lastError();
     if (got == 0) break;
@@ -152,26 +152,22 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
     return ErrorCode::BadFileName;
   }
   // Its length changes, and it may be new.
-  if (file->drive) m_resolver.changedFile(file->name);
+  if (file->drive) m_cache.forgetEntry(file->name);
   const int mode = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   UniqueFd fd(::openat(file->dir.get(), file->name.c_str(), mode, newFileMode(*file)));
   if (!fd.valid()) return lastError();
   // A new name, which a folder that keeps no times of its own (FAT) would
   // not show in its stamp: its names and listing take it now.
-  if (file->drive && !file->exists) m_resolver.addedName(file->dir.get(), file->name);
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return lastError();
-    written += static_cast<std::size_t>(put);
-  }
+  if (file->drive && !file->exists) m_cache.addedName(file->dir.get(), file->name);
+  if (Status written = writeAll(fd.get(), bytes); !written) return written;
   // A full stick may only say so when the data is flushed at close.
   if (::close(fd.release()) != 0) return lastError();
   return Status::ok();
 }
 
-void PosixFileSystem::release() { m_resolver.release(); }
+// Every folder held open goes: nothing keeps a drive busy while the
+// program is idle.
+void PosixFileSystem::release() { m_cache.forgetAll(); }
 
 bool PosixFileSystem::driveReady(char letter) {
   const MappedDrive* drive = m_drives.find(letter);
@@ -193,7 +189,7 @@ Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& 
   // A root of thousands of shortcuts holds a few folders: the listing tells
   // which entries are folders, and only an entry it cannot tell about is
   // looked at.
-  const std::shared_ptr<const Listed> listed = m_resolver.listing(*parent, fd->get());
+  const std::shared_ptr<const Listed> listed = m_cache.listing(*parent, fd->get());
   for (const ListedEntry& entry : *listed) {
     const std::string& name = entry.name;
     struct stat st {};
@@ -224,7 +220,7 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
   if (!creatableName(to->name)) return ErrorCode::BadFileName;
 
   // Whatever is held below any folder may lead elsewhere after a move.
-  m_resolver.movedFolder();
+  m_cache.forgetAll();
   // Some file systems lose a folder's entries in a rename (fusefat brings
   // the folder back empty): what it held is counted before and after, so
   // that such a loss is told, never passed off as a repair.
@@ -237,6 +233,8 @@ Status PosixFileSystem::moveFolder(const std::string& source, const std::string&
     const long after = entryCount(to->dir.get(), to->name);
     return before >= 0 && after < before ? Status(ErrorCode::DeviceIoError) : Status::ok();
   };
+  // Never over an entry that is there, as MoveFileW without
+  // MOVEFILE_REPLACE_EXISTING.
   if (::renameat2(from->dir.get(), from->name.c_str(), to->dir.get(), to->name.c_str(), RENAME_NOREPLACE) == 0) {
     return whole();
   }

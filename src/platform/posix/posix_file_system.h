@@ -1,6 +1,8 @@
 #pragma once
 // FileSystem over host folders: see path_resolver.h for how paths reach
-// entries and dos_attributes.h for where attributes live.
+// entries, folder_listing.h for how folders are read, folder_cache.h for
+// what is held of them between operations, and dos_attributes.h for where
+// attributes live.
 
 #include <cstddef>
 #include <string>
@@ -10,13 +12,17 @@
 #include "dos_attributes.h"
 #include "drive_map.h"
 #include "drivemend/platform/file_system.h"
+#include "drivemend/platform/path_text.h"
+#include "folder_cache.h"
 #include "path_resolver.h"
 
 namespace drivemend::posix {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem(const PathResolver& resolver, const DriveMap& drives, const CaseMapper& cases);
+  // cache: the folders the resolver holds, told here of every change the
+  // program makes on a drive.
+  PosixFileSystem(const PathResolver& resolver, FolderCache& cache, const DriveMap& drives, const CaseMapper& cases);
 
   std::string findFirst(const std::string& pattern, int filter) override;
   std::string findNext() override;
@@ -52,6 +58,13 @@ class PosixFileSystem final : public FileSystem {
   // or cannot be made on a drive.
   Result<Location> freeLocation(const std::string& path);
   Result<EntryInfo> infoOf(const Location& entry);
+  // A regular file open for reading, with its length as the look that
+  // found it saw it; never a folder, a link or an entry of another mount.
+  struct OpenedFile {
+    UniqueFd fd;
+    std::uint64_t size = 0;
+  };
+  Result<OpenedFile> openToRead(const std::string& path);
   // The names the latest findFirst matched, shown through the code page.
   void collectMatches(const std::string& pattern, int filter);
   // Whether the entry of a listed folder is there and its attributes pass
@@ -63,9 +76,6 @@ class PosixFileSystem final : public FileSystem {
   Status store(const std::string& path, const std::string& bytes, bool append);
   // writeFile: a new file beside the old one, renamed over it.
   Status replace(const std::string& path, const std::string& bytes);
-  // A name a new entry of a drive may take, as the drive's own file system
-  // on the other platform would allow it.
-  static bool creatableName(const std::string& name);
   // The mode a new file or folder is made with: the program's own ones can
   // be changed by the user alone (the program refuses to trust them
   // otherwise, see chooseProgramFolder); a drive's as the user's umask says.
@@ -73,6 +83,7 @@ class PosixFileSystem final : public FileSystem {
   static mode_t newFolderMode(const Location& entry) { return entry.drive ? 0777 : 0755; }
 
   const PathResolver& m_resolver;
+  FolderCache& m_cache;
   const DriveMap& m_drives;
   const CaseMapper& m_cases;
   DosAttributes m_attributes;

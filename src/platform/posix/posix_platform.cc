@@ -1,8 +1,14 @@
-#include "drivemend/platform/posix.h"
+// The platform services on Linux and other POSIX systems: Windows drive
+// letters emulated over folders, attributes kept where Samba and Wine keep
+// them, names seen through an iconv code page, Explorer mapped to
+// xdg-open. Made by the one factory of the platform library.
 
 #include <cstdlib>
 
+#include "../host_environment.h"
 #include "drive_map.h"
+#include "drivemend/platform/host_platform.h"
+#include "folder_cache.h"
 #include "iconv_code_page.h"
 #include "path_resolver.h"
 #include "posix_environment.h"
@@ -13,29 +19,59 @@
 
 namespace drivemend {
 
-struct PosixPlatform::Impl {
-  Impl(std::unique_ptr<posix::CaseMapper> caseMapper, std::unique_ptr<posix::IconvCodePage> page,
-       const PosixOptions& options, std::string programFolder)
+namespace {
+
+// The services of one platform, made together: each holds on to those made
+// before it.
+struct Services {
+  Services(std::unique_ptr<posix::CaseMapper> caseMapper, std::unique_ptr<posix::IconvCodePage> page,
+           const PlatformOptions& options, std::string programFolder)
       : cases(std::move(caseMapper)),
         codePage(std::move(page)),
         drives(options.mountInfoPath, options.sysfsRoot),
-        resolver(drives, *cases, *codePage, programFolder),
-        fs(resolver, drives, *cases),
+        folders(*cases),
+        resolver(drives, *cases, *codePage, programFolder, folders),
+        fs(resolver, folders, drives, *cases),
         volumes(drives),
         shell(resolver, drives),
-        env(std::move(programFolder), posix::userDecimalSeparator(), *codePage) {}
+        env(std::move(programFolder), posix::userDecimalSeparator(), *codePage, &posix::localSecondsSinceMidnight) {}
 
   std::unique_ptr<posix::CaseMapper> cases;
   std::unique_ptr<posix::IconvCodePage> codePage;
   posix::DriveMap drives;
+  posix::FolderCache folders;
   posix::PathResolver resolver;
   posix::PosixFileSystem fs;
   posix::PosixVolumes volumes;
   posix::PosixShell shell;
-  posix::PosixEnvironment env;
+  HostEnvironment env;
 };
 
-namespace {
+class PosixPlatform final : public HostPlatform {
+ public:
+  explicit PosixPlatform(std::unique_ptr<Services> services) : m_services(std::move(services)) {}
+
+  Platform platform() override {
+    return Platform{m_services->fs, m_services->volumes, m_services->shell, m_services->env};
+  }
+  std::string setDriveTable(const std::string& table) override {
+    posix::ParsedDriveTable parsed = posix::parseDriveTable(table);
+    if (!parsed.error.empty()) return parsed.error;
+    m_services->drives.useTable(std::move(parsed.drives));
+    return {};
+  }
+  void useMountedVolumes() override { m_services->drives.useMountedVolumes(); }
+  Result<std::string> explorerTarget(const std::string& commandLine) override {
+    return m_services->shell.explorerTarget(commandLine);
+  }
+  void setClock(std::function<double()> clock) override { m_services->env.setClock(std::move(clock)); }
+  void setRandomSource(std::function<double()> source) override {
+    m_services->env.setRandomSource(std::move(source));
+  }
+
+ private:
+  std::unique_ptr<Services> m_services;
+};
 
 std::optional<std::string> fromEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -45,8 +81,8 @@ std::optional<std::string> fromEnvironment(const char* name) {
 
 }  // namespace
 
-PosixPlatformOrError PosixPlatform::create(const PosixOptions& options) {
-  PosixPlatformOrError result;
+HostPlatformOrError HostPlatform::create(const PlatformOptions& options) {
+  HostPlatformOrError result;
   const std::optional<std::string> table = options.driveTable ? options.driveTable : fromEnvironment("DRIVEMEND_DRIVES");
   posix::ParsedDriveTable parsed;
   if (table) {
@@ -86,46 +122,15 @@ PosixPlatformOrError PosixPlatform::create(const PosixOptions& options) {
     return result;
   }
 
-  auto impl = std::make_unique<Impl>(std::move(cases), std::move(page), options, std::move(programFolder.folder));
+  auto services =
+      std::make_unique<Services>(std::move(cases), std::move(page), options, std::move(programFolder.folder));
   if (table) {
-    impl->drives.useTable(std::move(parsed.drives));
+    services->drives.useTable(std::move(parsed.drives));
   } else {
-    impl->drives.useMountedVolumes();
+    services->drives.useMountedVolumes();
   }
-  result.platform.reset(new PosixPlatform(std::move(impl)));
+  result.platform = std::make_unique<PosixPlatform>(std::move(services));
   return result;
 }
-
-HostPlatformOrError HostPlatform::create(const PlatformOptions& options) {
-  PosixPlatformOrError made = PosixPlatform::create(options);
-  HostPlatformOrError result;
-  result.platform = std::move(made.platform);
-  result.error = std::move(made.error);
-  return result;
-}
-
-PosixPlatform::PosixPlatform(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-PosixPlatform::~PosixPlatform() = default;
-
-Platform PosixPlatform::platform() { return Platform{m_impl->fs, m_impl->volumes, m_impl->shell, m_impl->env}; }
-
-std::string PosixPlatform::setDriveTable(const std::string& table) {
-  posix::ParsedDriveTable parsed = posix::parseDriveTable(table);
-  if (!parsed.error.empty()) return parsed.error;
-  m_impl->drives.useTable(std::move(parsed.drives));
-  return {};
-}
-
-void PosixPlatform::useMountedVolumes() { m_impl->drives.useMountedVolumes(); }
-
-Result<std::string> PosixPlatform::explorerTarget(const std::string& commandLine) {
-  return m_impl->shell.explorerTarget(commandLine);
-}
-
-void PosixPlatform::setClock(std::function<double()> secondsSinceMidnight) {
-  m_impl->env.setClock(std::move(secondsSinceMidnight));
-}
-
-void PosixPlatform::setRandomSource(std::function<double()> random) { m_impl->env.setRandomSource(std::move(random)); }
 
 }  // namespace drivemend

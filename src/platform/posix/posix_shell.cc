@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "../explorer_command.h"
 #include "posix_volumes.h"
 
 extern char** environ;
@@ -17,19 +18,6 @@ extern char** environ;
 namespace drivemend::posix {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-std::string trimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The C library's own fallback when PATH is unset.
 constexpr std::string_view kDefaultPath = "/usr/local/bin:/usr/bin:/bin";
@@ -65,23 +53,13 @@ std::optional<std::string> findProgram(const std::string& name, std::string_view
 PosixShell::~PosixShell() { reapFinished(); }
 
 Result<std::string> PosixShell::explorerTarget(const std::string& commandLine) const {
-  const std::string lowered = lowerAscii(commandLine);
-  std::string path;
-  for (const char* program : {"explorer ", "explorer.exe "}) {
-    const std::string prefix = program;
-    if (lowered.compare(0, prefix.size(), prefix) == 0) {
-      path = trimBlanks(commandLine.substr(prefix.size()));
-      break;
-    }
-  }
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  std::string path = explorerArgument(commandLine);
   if (path.empty()) return ErrorCode::InvalidArgument;
 
   // The drive list's own entry ("c: [DATA]") stands for that drive's root.
-  if (path.size() > 2 && path[1] == ':' && path[2] == ' ') {
+  if (const std::optional<std::string> entry = driveListEntryOf(path)) {
     const MappedDrive* drive = m_drives.find(path[0]);
-    const std::string asEntry = lowerAscii(path.substr(0, 1)) + path.substr(1);
-    if (!drive || asEntry != PosixVolumes::entryText(*drive)) return ErrorCode::PathNotFound;
+    if (!drive || *entry != PosixVolumes::entryText(*drive)) return ErrorCode::PathNotFound;
     path = path.substr(0, 2) + "\\";
   }
 

@@ -25,8 +25,9 @@ std::vector<std::string> PosixVolumes::driveEntries() {
 }
 
 int PosixVolumes::driveType(const std::string& rootPath) {
-  // Only a drive's root answers; the type stays known while the drive is
-  // not ready, as an empty card reader still is a removable drive.
+  // Only a drive's root answers, as GetDriveTypeW's does; the type stays
+  // known while the drive is not ready, as an empty card reader still is a
+  // removable drive.
   if (rootPath.size() != 3 || rootPath[1] != ':' || rootPath[2] != '\\') return drive_type::NoRootDir;
   const MappedDrive* drive = m_drives.find(rootPath[0]);
   return drive ? drive->type : drive_type::NoRootDir;

@@ -1,5 +1,7 @@
 #pragma once
-// The drive list, drive types and free space of the emulated drives.
+// The drive list, drive types and free space of the emulated drives, as
+// GetLogicalDrives, GetDriveTypeW, GetDiskFreeSpaceExW and
+// GetVolumeInformationW tell them of real ones.
 
 #include "drive_map.h"
 #include "drivemend/platform/volumes.h"

@@ -1,28 +1,11 @@
 #include "path_rules.h"
 
+#include "../path_names.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/platform/utf8.h"
 #include "wide_text.h"
 
 namespace drivemend::win32 {
-
-namespace {
-
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::vector<std::string> splitNames(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || isSeparator(text[i])) {
-      if (i > start) names.emplace_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return names;
-}
-
-}  // namespace
 
 EntryInfo::Kind kindOf(std::uint32_t attributes) {
   if (attributes & kAttributeReparsePoint) return EntryInfo::Kind::Link;
@@ -57,7 +40,7 @@ bool aceAllowsChange(std::uint8_t aceType, std::uint8_t aceFlags, std::uint32_t 
 Result<PathParts> splitPath(std::string_view path, std::string_view programFolder) {
   if (path.empty() || path.find('\0') != std::string_view::npos || !isValidUtf8(path)) return ErrorCode::BadFileName;
   PathParts parts;
-  if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':') {
+  if (isDrivePath(path)) {
     parts.kind = PathParts::Kind::Drive;
     parts.drive = static_cast<char>(path[0] >= 'a' ? path[0] - 'a' + 'A' : path[0]);
     for (std::string& name : splitNames(path.substr(2))) {
@@ -69,13 +52,13 @@ Result<PathParts> splitPath(std::string_view path, std::string_view programFolde
       parts.names.push_back(std::move(name));
     }
   } else if (!programFolder.empty() && path.substr(0, programFolder.size()) == programFolder &&
-             (path.size() == programFolder.size() || isSeparator(path[programFolder.size()]))) {
+             (path.size() == programFolder.size() || isPathSeparator(path[programFolder.size()]))) {
     parts.kind = PathParts::Kind::Own;
     parts.names = splitNames(path.substr(programFolder.size()));
     for (const std::string& name : parts.names) {
       if (name == "." || name == "..") return ErrorCode::BadFileName;
     }
-  } else if (isSeparator(path[0])) {
+  } else if (isPathSeparator(path[0])) {
     // "\Photos", "\\server\share", "\\?\D:\x": no drive we know, nothing of
     // the program's.
     return ErrorCode::PathNotFound;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "../code_page_walk.h"
 #include "drivemend/platform/utf8.h"
 
 namespace drivemend::win32 {
@@ -46,44 +47,15 @@ std::string Win32CodePage::bytesOf(char32_t codePoint) const {
 }
 
 bool Win32CodePage::representable(std::string_view utf8) const {
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
-    if (byte >= 0x01 && byte < 0x80) {
-      ++pos;
-      continue;
-    }
-    const Utf8Step step = utf8At(utf8, pos);
-    if (!step.valid || bytesOf(step.codePoint).empty()) return false;
-    pos += step.length;
-  }
-  return true;
+  return code_page_walk::representable(utf8, [this](char32_t c) { return bytesOf(c); });
 }
 
 std::string Win32CodePage::render(std::string_view utf8) const {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const Utf8Step step = utf8At(utf8, pos);
-    if (step.valid && !bytesOf(step.codePoint).empty()) {
-      out.append(utf8.substr(pos, step.length));
-    } else {
-      out += '?';
-    }
-    pos += step.length;
-  }
-  return out;
+  return code_page_walk::render(utf8, [this](char32_t c) { return bytesOf(c); });
 }
 
 std::string Win32CodePage::encode(std::string_view utf8) const {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const Utf8Step step = utf8At(utf8, pos);
-    const std::string bytes = step.valid ? bytesOf(step.codePoint) : std::string();
-    out += bytes.empty() ? std::string("?") : bytes;
-    pos += step.length;
-  }
-  return out;
+  return code_page_walk::encode(utf8, [this](char32_t c) { return bytesOf(c); });
 }
 
 std::string Win32CodePage::decode(std::string_view bytes) const {

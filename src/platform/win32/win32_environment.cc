@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "drivemend/platform/path_text.h"
 #include "path_rules.h"
 #include "wide_text.h"
 #include "win32_file_system.h"
@@ -135,20 +136,12 @@ std::string otherWriter(const std::wstring& path) {
   return other;
 }
 
-// The folder as its user knows it: without the "\\?\" the program
-// puts before it for long paths.
-std::string shownFolder(const std::string& folder) {
-  if (folder.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + folder.substr(8);
-  if (folder.rfind("\\\\?\\", 0) == 0) return folder.substr(4);
-  return folder;
-}
-
 // Why the folder cannot be trusted, "" when it can. Anyone who could swap
 // one of these for a link, or write them, could hand the program a list
 // that makes a scan delete the user's documents.
 std::string trustProblem(const std::string& extendedFolder) {
   const std::wstring base = wide(extendedFolder);
-  const std::string folder = shownFolder(extendedFolder);
+  const std::string folder = shownPath(extendedFolder);
   if (isLink(base)) return "the program folder '" + folder + "' is a link";
   if (const std::string other = otherWriter(base); !other.empty()) {
     return "the program folder '" + folder + "' can be changed by " + other +
@@ -263,8 +256,7 @@ char userDecimalSeparator() {
   return '.';
 }
 
-double Win32Environment::secondsSinceMidnight() const {
-  if (m_clock) return m_clock();
+double localSecondsSinceMidnight() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
   return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;

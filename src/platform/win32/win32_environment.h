@@ -1,37 +1,10 @@
 #pragma once
-// The program folder, the clock, the fixed pseudo-random sequence, the
-// user's decimal separator and the code page, on Windows.
+// Where the program keeps its files on Windows, and what the environment
+// asks of the system: the local time and the user's decimal separator.
 
-#include <functional>
 #include <string>
 
-#include "../random_sequence.h"
-#include "drivemend/platform/environment.h"
-
 namespace drivemend::win32 {
-
-class Win32Environment final : public Environment {
- public:
-  Win32Environment(std::string programFolder, char decimalSeparator, const CodePage& codePage)
-      : m_programFolder(std::move(programFolder)), m_decimalSeparator(decimalSeparator), m_codePage(codePage) {}
-
-  std::string programFolder() const override { return m_programFolder; }
-  double secondsSinceMidnight() const override;
-  double random() override { return m_randomSource ? m_randomSource() : m_sequence.next(); }
-  char decimalSeparator() const override { return m_decimalSeparator; }
-  const CodePage& codePage() const override { return m_codePage; }
-
-  void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
-  void setRandomSource(std::function<double()> source) { m_randomSource = std::move(source); }
-
- private:
-  std::string m_programFolder;
-  char m_decimalSeparator;
-  const CodePage& m_codePage;
-  RandomSequence m_sequence;
-  std::function<double()> m_clock;
-  std::function<double()> m_randomSource;
-};
 
 struct ProgramFolderChoice {
   std::string folder;  // an extended path ("\\?\C:\..."), no trailing "\"
@@ -53,5 +26,7 @@ ProgramFolderChoice chooseProgramFolder(const std::string& home);
 std::string programFolderPath(const std::string& folder, std::string& error);
 // The user's decimal separator (GetLocaleInfoEx).
 char userDecimalSeparator();
+// The seconds since the local midnight (GetLocalTime).
+double localSecondsSinceMidnight();
 
 }  // namespace drivemend::win32

@@ -7,17 +7,12 @@
 
 #include <windows.h>
 
-#include "../name_pattern.h"
+#include "../path_names.h"
+#include "drivemend/platform/name_pattern.h"
 #include "drivemend/platform/utf8.h"
 #include "win32_file_system.h"
 
 namespace drivemend::win32 {
-
-namespace {
-
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
 
 std::string Win32FileSystem::findFirst(const std::string& pattern, int filter) {
   m_matches.clear();
@@ -32,32 +27,18 @@ std::string Win32FileSystem::findNext() {
 }
 
 void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
-  if (pattern.empty() || !isValidUtf8(pattern)) return;
-  std::string folderPath;
-  std::string mask;
-  const std::size_t cut = pattern.find_last_of("\\/");
-  if (cut != std::string::npos) {
-    folderPath = pattern.substr(0, cut + 1);
-    mask = pattern.substr(cut + 1);
-  } else if (pattern.size() >= 2 && isDriveLetter(pattern[0]) && pattern[1] == ':') {
-    folderPath = pattern.substr(0, 2);
-    mask = pattern.substr(2);
-  } else {
-    // One name in the working directory (the maintainer marker): that entry
-    // alone, never a listing of wherever the program was started.
-    if (hasWildcards(pattern)) return;
-    Result<Located> entry = m_resolver.locate(pattern, NameRules::CodePage);
+  if (!isValidUtf8(pattern)) return;
+  const LookupPattern read = readLookupPattern(pattern);
+  if (read.kind == LookupPattern::Kind::OneName) {
+    Result<Located> entry = m_resolver.locate(read.mask, NameRules::CodePage);
     if (entry && entry->exists && passesFilter(entry->data.attributes, filter)) {
       m_matches.push_back(m_resolver.codePage().render(entry->name));
     }
     return;
   }
-  if (mask.empty()) mask.push_back('*');
-  // The program folder's extended prefix ("\\?\") holds a "?" that is no
-  // wildcard.
-  const std::string_view folderNames =
-      std::string_view(folderPath).substr(folderPath.rfind("\\\\?\\", 0) == 0 ? 4 : 0);
-  if (mask == "." || mask == ".." || hasWildcards(folderNames)) return;
+  if (read.kind != LookupPattern::Kind::InFolder) return;
+  const std::string& folderPath = read.folder;
+  const std::string& mask = read.mask;
 
   if (!hasWildcards(mask)) {
     Result<Located> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);

@@ -161,25 +161,30 @@ class Win32FileLock final : public FileLock {
   UniqueHandle m_handle;
 };
 
-UniqueHandle openForReading(const std::wstring& path) {
-  return UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+// The file a path names, open for reading; never a folder. CreateFileW
+// with FILE_FLAG_OPEN_REPARSE_POINT opens a link as itself, never what it
+// points to.
+Result<UniqueHandle> openToRead(const Resolver& resolver, const std::string& path) {
+  Result<Located> file = resolver.locate(path, NameRules::Unicode);
+  if (!file) return file.code();
+  if (!file->exists) return ErrorCode::FileNotFound;
+  if (!file->isFile()) return ErrorCode::PathFileAccessError;
+  UniqueHandle handle(::CreateFileW(file->path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid()) return lastError();
+  return handle;
 }
 
 }  // namespace
 
 Result<std::string> Win32FileSystem::readFile(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
-  if (!file) return file.code();
-  if (!file->exists) return ErrorCode::FileNotFound;
-  if (!file->isFile()) return ErrorCode::PathFileAccessError;
-  UniqueHandle handle = openForReading(file->path);
-  if (!handle.valid()) return lastError();
+  Result<UniqueHandle> handle = openToRead(m_resolver, path);
+  if (!handle) return handle.code();
   std::string bytes;
   char buffer[16384];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr)) return lastError();
+    if (!::ReadFile(handle->get(), buffer, sizeof buffer, &got, nullptr)) return lastError();
     if (got == 0) break;
     bytes.append(buffer, got);
   }
@@ -273,18 +278,14 @@ Result<std::unique_ptr<FileLock>> Win32FileSystem::lockFile(const std::string& p
 }
 
 Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
-  if (!file) return file.code();
-  if (!file->exists) return ErrorCode::FileNotFound;
-  if (!file->isFile()) return ErrorCode::PathFileAccessError;
-  UniqueHandle handle = openForReading(file->path);
-  if (!handle.valid()) return lastError();
+  Result<UniqueHandle> handle = openToRead(m_resolver, path);
+  if (!handle) return handle.code();
   // What was opened must still be the file that was looked at, not a link
   // or a folder put in its place meanwhile.
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return lastError();
+  if (!::GetFileInformationByHandle(handle->get(), &info)) return lastError();
   if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::File) return ErrorCode::PathFileAccessError;
-  return std::unique_ptr<FileReader>(new Win32FileReader(std::move(handle)));
+  return std::unique_ptr<FileReader>(new Win32FileReader(std::move(handle.value())));
 }
 
 // What createFile of a program killed before commit leaves: its file under

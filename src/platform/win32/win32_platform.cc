@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "../host_environment.h"
 #include "drivemend/platform/host_platform.h"
 #include "win32_code_page.h"
 #include "win32_environment.h"
@@ -22,7 +23,8 @@ class Win32Platform final : public HostPlatform {
         m_resolver(m_codePage, programFolder),
         m_fs(m_resolver),
         m_shell(m_resolver),
-        m_env(std::move(programFolder), win32::userDecimalSeparator(), m_codePage) {}
+        m_env(std::move(programFolder), win32::userDecimalSeparator(), m_codePage,
+              &win32::localSecondsSinceMidnight) {}
 
   Platform platform() override { return Platform{m_fs, m_volumes, m_shell, m_env}; }
   std::string setDriveTable(const std::string&) override { return kNoDriveTable; }
@@ -42,7 +44,7 @@ class Win32Platform final : public HostPlatform {
   win32::Win32FileSystem m_fs;
   win32::Win32Volumes m_volumes;
   win32::Win32Shell m_shell;
-  win32::Win32Environment m_env;
+  HostEnvironment m_env;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../name_pattern.h"
+#include "drivemend/platform/name_pattern.h"
 #include "drivemend/platform/utf8.h"
 #include "wide_text.h"
 #include "win32_error.h"

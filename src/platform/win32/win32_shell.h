@@ -23,7 +23,4 @@ class Win32Shell final : public Shell {
   const Resolver& m_resolver;
 };
 
-// The path of an "Explorer PATH" command line, "" when it is none.
-std::string explorerArgument(const std::string& commandLine);
-
 }  // namespace drivemend::win32

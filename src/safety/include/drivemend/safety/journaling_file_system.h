@@ -85,8 +85,4 @@ class JournalingFileSystem final : public ForwardingFileSystem {
   std::vector<DeletedShortcut> m_shortcuts;
 };
 
-// Whether a path names an entry of a drive ("E:..."): the program's own
-// files are never journaled.
-bool isDrivePath(const std::string& path);
-
 }  // namespace drivemend::safety
