@@ -58,8 +58,9 @@ if $windows; then
     # Latin and Arabic letters in one narrow face.
     fonts-dejavu-core fonts-dejavu-extra
     # The Windows zip and installer (scripts/package.sh) and their check:
-    # wixl writes the .msi, msitools' msiinfo reads it back.
-    zip unzip wixl msitools
+    # wixl writes the .msi (under faketime: its summary carries the clock),
+    # msitools set its package code and read it back.
+    zip unzip wixl msitools faketime
   )
 fi
 
