@@ -77,8 +77,9 @@ install(FILES ${package_files}/copyright ${package_files}/changelog.Debian.gz ${
 
 if(DRIVEMEND_BUILD_TESTS)
   # The pages and the completion against the programs' own help texts,
-  # the metadata against AppStream's validator, and setup.sh's source
-  # entries against a table of apt source files.
+  # the metadata against AppStream's validator, setup.sh's source entries
+  # against a table of apt source files, and the repository against naming
+  # a package archive.
   add_test(NAME man_pages_match_help
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/tests/man-pages-test.sh
       $<TARGET_FILE:drivemend-cli> $<TARGET_FILE:drivemend>
@@ -91,4 +92,5 @@ if(DRIVEMEND_BUILD_TESTS)
       ${package_files}/drivemend.metainfo.xml ${linux_packaging}/drivemend.metainfo.xml.in
       $<TARGET_FILE:drivemend> ${linux_packaging}/drivemend.desktop)
   add_test(NAME apt_deb_src_entries COMMAND ${PROJECT_SOURCE_DIR}/scripts/tests/apt-deb-src-test.sh)
+  add_test(NAME no_archive_address COMMAND ${PROJECT_SOURCE_DIR}/scripts/tests/no-archive-address-test.sh)
 endif()

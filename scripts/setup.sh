@@ -33,8 +33,9 @@ packages=(
   # Depends; its menu entry is checked with desktop-file-validate, its
   # software-centre entry with appstreamcli, the whole with lintian. The
   # manual pages are written from their scdoc sources and read back with
-  # man; the completion is tried in bash with bash-completion's helpers.
-  dpkg-dev desktop-file-utils appstream lintian scdoc man-db bash-completion
+  # man (col, of bsdextrautils, makes its output plain text); the completion
+  # is tried in bash with bash-completion's helpers.
+  dpkg-dev desktop-file-utils appstream lintian scdoc man-db bsdextrautils bash-completion
   # The safety net's tests: a scan and an undo killed by strace at each of
   # their changing system calls, and a real antivirus engine (ClamAV, with
   # a signature database the test writes) that must find nothing in the
