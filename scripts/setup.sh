@@ -30,8 +30,12 @@ packages=(
   # devices and mounted through FUSE (this kernel has no vfat or exfat).
   dosfstools exfatprogs ntfs-3g fuse3 fusefat exfat-fuse
   # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its
-  # Depends; its menu entry is checked with desktop-file-validate.
-  dpkg-dev desktop-file-utils
+  # Depends; its menu entry is checked with desktop-file-validate, its
+  # software-centre entry with appstreamcli, the whole with lintian. The
+  # manual pages are written from their scdoc sources and read back with
+  # man (col, of bsdextrautils, makes its output plain text); the completion
+  # is tried in bash with bash-completion's helpers.
+  dpkg-dev desktop-file-utils appstream lintian scdoc man-db bsdextrautils bash-completion
   # The safety net's tests: a scan and an undo killed by strace at each of
   # their changing system calls, and a real antivirus engine (ClamAV, with
   # a signature database the test writes) that must find nothing in the
@@ -54,8 +58,10 @@ if $windows; then
     # The face the window's texts take under Wine (scripts/wine-env.sh):
     # Latin and Arabic letters in one narrow face.
     fonts-dejavu-core fonts-dejavu-extra
-    # The Windows zip (scripts/package.sh) and its check.
-    zip unzip
+    # The Windows zip and installer (scripts/package.sh) and their check:
+    # wixl writes the .msi (under faketime: its summary carries the clock),
+    # msitools set its package code and read it back.
+    zip unzip wixl msitools faketime
   )
 fi
 
@@ -69,26 +75,32 @@ apt_update() {
   updated=true
 }
 
-# apt-get source reads deb-src entries, which a fresh Debian 12 has none of:
-# one file of our own, the same suites as the binary packages, so the
-# target's libsodium carries the same fixes as the host's.
-deb_src=/etc/apt/sources.list.d/drivemend-deb-src.sources
-if $windows && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  echo "Adding Debian 12 source entries: $deb_src"
-  "${sudo_cmd[@]}" tee "$deb_src" >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+# apt-get source reads deb-src entries, which a fresh Debian 12 has none of.
+# They are derived from the machine's own binary entries (the same
+# archives, suites and keys; scripts/apt-deb-src.sh), so the target's
+# libsodium carries the same fixes as the host's and comes from wherever
+# this machine gets its packages. One file of our own, rewritten when the
+# machine's entries change, and removed when the machine has source
+# entries of its own for all of them.
+if $windows; then
+  eval "$(apt-config shell apt_parts Dir::Etc::sourceparts/d 2>/dev/null || true)"
+  deb_src=${apt_parts:-/etc/apt/sources.list.d/}drivemend-deb-src.sources
+  derived=$("$(dirname "$0")/apt-deb-src.sh" --skip "$deb_src")
+  if [ -n "$derived" ]; then
+    wanted="# Written by drivemend's scripts/setup.sh: source entries for the binary
+# entries of this machine that have none, for apt-get source.
 
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-  apt_update
+$derived"
+    if [ "$(cat "$deb_src" 2>/dev/null)" != "$wanted" ]; then
+      echo "Writing source entries for this machine's archives: $deb_src"
+      printf '%s\n' "$wanted" | "${sudo_cmd[@]}" tee "$deb_src" >/dev/null
+      apt_update
+    fi
+  elif [ -f "$deb_src" ]; then
+    echo "This machine has source entries of its own; removing $deb_src"
+    "${sudo_cmd[@]}" rm -f "$deb_src"
+    apt_update
+  fi
 fi
 
 missing=()

@@ -42,6 +42,22 @@ std::wstring executableFolder() {
   return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
 }
 
+// Whether the folder lies below Program Files or the Windows folder: a copy
+// installed there for the machine keeps its files with the user, as the
+// Linux build does below /usr, so that an administrator's run leaves the
+// installation as the installer made it (and its uninstall takes it all).
+bool installedForTheMachine(const std::wstring& folder) {
+  for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot"}) {
+    std::wstring base = environmentValue(name);
+    while (!base.empty() && base.back() == L'\\') base.pop_back();
+    const int length = static_cast<int>(base.size());
+    if (length > 0 && folder.size() > base.size() && folder[base.size()] == L'\\' &&
+        ::CompareStringOrdinal(folder.c_str(), length, base.c_str(), length, TRUE) == CSTR_EQUAL)
+      return true;
+  }
+  return false;
+}
+
 // Whether files can be made in the folder: a probe that leaves nothing.
 bool canMakeFiles(const std::wstring& folder) {
   const std::wstring probe =
@@ -232,7 +248,7 @@ ProgramFolderChoice chooseProgramFolder(const std::string& home) {
   // disk others may write to (a shared NTFS disk), the user's own folder
   // below does instead, rather than the program refusing to start.
   const std::wstring executable = executableFolder();
-  if (!executable.empty() && canMakeFiles(executable)) {
+  if (!executable.empty() && !installedForTheMachine(executable) && canMakeFiles(executable)) {
     ProgramFolderChoice own = checked(utf8(executable));
     if (own.error.empty()) return own;
   }
