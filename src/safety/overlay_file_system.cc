@@ -265,22 +265,21 @@ std::vector<std::string> OverlayFileSystem::listed(const std::string& folderGive
 }
 
 std::string OverlayFileSystem::findFirst(const std::string& pattern, int filter) {
-  m_matches.clear();
-  m_next = 0;
+  m_lookup.restart();
   if (!isDrivePath(pattern)) {
-    m_matches = collect(m_drive, pattern, filter);
+    m_lookup.assign(collect(m_drive, pattern, filter));
   } else {
     const std::size_t at = pattern.rfind('\\');
     if (at != std::string::npos && at >= 2) {
       std::string mask = pattern.substr(at + 1);
       if (mask.empty()) mask = "*";
-      m_matches = listed(pattern.substr(0, at), mask, filter);
+      m_lookup.assign(listed(pattern.substr(0, at), mask, filter));
     }
   }
   return findNext();
 }
 
-std::string OverlayFileSystem::findNext() { return m_next < m_matches.size() ? m_matches[m_next++] : std::string(); }
+std::string OverlayFileSystem::findNext() { return m_lookup.next(); }
 
 Result<std::uint32_t> OverlayFileSystem::getAttributes(const std::string& path) {
   if (!isDrivePath(path)) {

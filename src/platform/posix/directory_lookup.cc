@@ -43,23 +43,19 @@ bool PosixFileSystem::passesAt(const Location& entry, int filter) {
 }
 
 std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {
-  m_matches.clear();
-  m_next = 0;
+  m_lookup.restart();
   collectMatches(pattern, filter);
   return findNext();
 }
 
-std::string PosixFileSystem::findNext() {
-  if (m_next >= m_matches.size()) return {};
-  return m_matches[m_next++];
-}
+std::string PosixFileSystem::findNext() { return m_lookup.next(); }
 
 void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   const LookupPattern read = readLookupPattern(pattern);
   if (read.kind == LookupPattern::Kind::OneName) {
     Result<Location> entry = m_resolver.locate(read.mask, NameRules::CodePage);
     if (entry && entry->exists && passes(entry->dir.get(), entry->name, entry->mount, filter)) {
-      m_matches.push_back(m_resolver.renderName(entry->name));
+      m_lookup.add(m_resolver.renderName(entry->name));
     }
     return;
   }
@@ -73,7 +69,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   if (isDrivePath(folderPath) && !hasWildcards(mask)) {
     Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
     if (entry && entry->exists && passesAt(*entry, filter)) {
-      m_matches.push_back(m_resolver.renderName(entry->name));
+      m_lookup.add(m_resolver.renderName(entry->name));
     }
     return;
   }
@@ -89,14 +85,14 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
 
   if (!hasWildcards(mask)) {
     const std::optional<std::string> found = m_resolver.findEntry(dirFd, mask, NameRules::CodePage);
-    if (found && consider(*found)) m_matches.push_back(m_resolver.renderName(*found));
+    if (found && consider(*found)) m_lookup.add(m_resolver.renderName(*found));
     return;
   }
   // A drive's root has no "." and "..", as FindFirstFile lists one.
   const bool driveRoot = folder->drive != 0 && folder->isRoot();
   if ((filter & attr::Directory) && !driveRoot) {
     for (const char* dots : {".", ".."}) {
-      if (matchesWildcard(mask, dots, m_cases)) m_matches.emplace_back(dots);
+      if (matchesWildcard(mask, dots, m_cases)) m_lookup.add(dots);
     }
   }
   // Under a filter that admits hidden and system entries, only an entry's
@@ -112,7 +108,7 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
     const bool passed = kindDecides && entry.type != DT_UNKNOWN
                             ? passesFilter(entry.type == DT_DIR ? attr::Directory : 0, filter)
                             : consider(entry.name);
-    if (passed) m_matches.push_back(std::move(shown));
+    if (passed) m_lookup.add(std::move(shown));
   }
   m_resolver.heldListing(folderPath, NameRules::CodePage, *folder, std::move(fd.value()), stamp);
 }

@@ -12,6 +12,7 @@
 #include "dos_attributes.h"
 #include "drive_map.h"
 #include "drivemend/platform/file_system.h"
+#include "drivemend/platform/lookup_cursor.h"
 #include "drivemend/platform/path_text.h"
 #include "folder_cache.h"
 #include "path_resolver.h"
@@ -87,8 +88,7 @@ class PosixFileSystem final : public FileSystem {
   const DriveMap& m_drives;
   const CaseMapper& m_cases;
   DosAttributes m_attributes;
-  std::vector<std::string> m_matches;
-  std::size_t m_next = 0;
+  LookupCursor m_lookup;
 };
 
 // Every byte to the descriptor, through interruptions and short writes.

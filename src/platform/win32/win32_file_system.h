@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drivemend/platform/file_system.h"
+#include "drivemend/platform/lookup_cursor.h"
 #include "win32_error.h"
 #include "win32_resolver.h"
 
@@ -53,8 +54,7 @@ class Win32FileSystem final : public FileSystem {
   Status move(const Located& from, const std::string& destination);
 
   const Resolver& m_resolver;
-  std::vector<std::string> m_matches;
-  std::size_t m_next = 0;
+  LookupCursor m_lookup;
 };
 
 // Sets the attribute bits (1, 2, 4, 32) and the times that are not 0 of

@@ -15,16 +15,12 @@
 namespace drivemend::win32 {
 
 std::string Win32FileSystem::findFirst(const std::string& pattern, int filter) {
-  m_matches.clear();
-  m_next = 0;
+  m_lookup.restart();
   collectMatches(pattern, filter);
   return findNext();
 }
 
-std::string Win32FileSystem::findNext() {
-  if (m_next >= m_matches.size()) return {};
-  return m_matches[m_next++];
-}
+std::string Win32FileSystem::findNext() { return m_lookup.next(); }
 
 void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
   if (!isValidUtf8(pattern)) return;
@@ -32,7 +28,7 @@ void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
   if (read.kind == LookupPattern::Kind::OneName) {
     Result<Located> entry = m_resolver.locate(read.mask, NameRules::CodePage);
     if (entry && entry->exists && passesFilter(entry->data.attributes, filter)) {
-      m_matches.push_back(m_resolver.codePage().render(entry->name));
+      m_lookup.add(m_resolver.codePage().render(entry->name));
     }
     return;
   }
@@ -43,7 +39,7 @@ void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
   if (!hasWildcards(mask)) {
     Result<Located> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
     if (entry && entry->exists && passesFilter(entry->data.attributes, filter)) {
-      m_matches.push_back(m_resolver.codePage().render(entry->name));
+      m_lookup.add(m_resolver.codePage().render(entry->name));
     }
     return;
   }
@@ -57,13 +53,13 @@ void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
   // A drive's root has no "." and "..", as on the original platform.
   if ((filter & attr::Directory) && !folder->root) {
     for (const char* dots : {".", ".."}) {
-      if (matchesWildcard(mask, dots, upper)) m_matches.emplace_back(dots);
+      if (matchesWildcard(mask, dots, upper)) m_lookup.add(dots);
     }
   }
   for (const ListedEntry& entry : *entries) {
     std::string shown = m_resolver.renderName(entry);
     if (matchesWildcard(mask, shown, upper) && passesFilter(entry.data.attributes, filter)) {
-      m_matches.push_back(std::move(shown));
+      m_lookup.add(std::move(shown));
     }
   }
 }

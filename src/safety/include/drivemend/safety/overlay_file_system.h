@@ -16,6 +16,7 @@
 
 #include "drivemend/platform/code_page.h"
 #include "drivemend/platform/file_system.h"
+#include "drivemend/platform/lookup_cursor.h"
 
 namespace drivemend::safety {
 
@@ -115,8 +116,7 @@ class OverlayFileSystem final : public FileSystem {
   std::vector<std::pair<std::string, std::string>> m_moves;
   std::map<std::string, std::string> m_ownFiles;  // program files written during the preview
   std::set<std::string> m_gone;                   // program files deleted during the preview
-  std::vector<std::string> m_matches;
-  std::size_t m_next = 0;
+  LookupCursor m_lookup;
 };
 
 }  // namespace drivemend::safety
