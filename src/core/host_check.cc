@@ -287,7 +287,7 @@ bool tampered(const SettingRule& r, const ExplorerSetting& s) {
 
 std::string valueText(const ExplorerSetting& s) {
   if (s.otherType) return s.name + " (not a number)";
-  return s.name + "=" + (s.value ? std::to_string(*s.value) : std::string("none"));
+  return s.name + "=" + (s.value ? std::to_string(*s.value) : std::string("not set"));
 }
 
 }  // namespace

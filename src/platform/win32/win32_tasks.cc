@@ -20,7 +20,7 @@ namespace {
 // in another model (the window's).
 class ComScope {
  public:
-  ComScope() : m_hr(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ComScope() : m_hr(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
   ~ComScope() {
     if (SUCCEEDED(m_hr)) ::CoUninitialize();
   }
