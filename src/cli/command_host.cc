@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "drivemend/platform/host_autostarts.h"
 #include "drivemend/safety/host_check_run.h"
+#include "drivemend/safety/host_clean.h"
 #include "output.h"
 
 namespace drivemend::cli {
@@ -43,6 +44,27 @@ std::string countsLine(const safety::HostCheck& check, bool all) {
   return line + "\n";
 }
 
+int clean(const Invocation& inv, HostPlatform& host, HostAutostarts& autostarts, const safety::HostCheck& check) {
+  const safety::HostCleanReport report =
+      safety::cleanHost(host.platform(), autostarts, check, inv.has("--include-suspicious"));
+  std::string out;
+  for (const std::string& line : report.done) out += field(line) + "\n";
+  if (report.leftSuspicious > 0) {
+    out += "left: " + std::to_string(report.leftSuspicious) +
+           " suspicious (--include-suspicious takes them too)\n";
+  }
+  if (!report.run.empty()) out += "run: " + report.run + " ('drivemend-cli undo' puts it all back)\n";
+  if (report.done.empty() && report.administrator.empty() && report.failed.empty()) out += "nothing to remove\n";
+  std::fputs(out.c_str(), stdout);
+  std::string err;
+  for (const std::string& line : report.administrator) {
+    err += "needs administrator: " + field(line) + " (left as it is; run drivemend-cli as administrator)\n";
+  }
+  for (const std::string& line : report.failed) err += "not removed: " + field(line) + "\n";
+  std::fputs(err.c_str(), stderr);
+  return report.administrator.empty() && report.failed.empty() ? exit_code::Ok : exit_code::Failed;
+}
+
 }  // namespace
 
 int runHost(Context& context) {
@@ -55,8 +77,15 @@ int runHost(Context& context) {
   HostPlatform* host = context.platform();
   if (!host) return exit_code::Usage;
   const bool all = inv.has("--all");
+  if (inv.has("--include-suspicious") && !inv.has("--clean")) {
+    return context.fail("--include-suspicious goes with --clean", exit_code::Usage);
+  }
+  if (inv.has("--clean") && (inv.has("--json") || all)) {
+    return context.fail("--clean prints what it removed: it goes with neither --json nor --all", exit_code::Usage);
+  }
   const safety::HostCheck check = safety::checkHost(host->platform(), *autostarts);
   for (const std::string& problem : check.problems) std::fprintf(stderr, "not checked: %s\n", field(problem).c_str());
+  if (inv.has("--clean")) return clean(inv, *host, *autostarts, check);
   bool flagged = false;
   std::string out;
   for (const safety::HostItem& item : check.items) {

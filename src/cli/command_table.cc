@@ -99,9 +99,15 @@ const std::vector<Command>& commandTable() {
        "rundll32 or a program running from a folder any user may write to, or\n"
        "from a folder with a made-up name; \"hides files\": Explorer was set to\n"
        "keep hidden files hidden. Nothing is changed. Exit status 0 when nothing\n"
-       "is flagged, 1 when something is. Windows only.\n\n"
+       "is flagged, 1 when something is. Windows only.\n"
+       "With --clean, what re-infects sticks is removed and Explorer shows hidden\n"
+       "files again: the programs running a flagged file are ended, the autostart\n"
+       "entries removed, the flagged files put into the quarantine, every step in\n"
+       "a journal run of kind host, so that \"undo\" puts it all back. What only\n"
+       "an administrator may change is left whole and named (\"needs\n"
+       "administrator\"); exit status 1 then, or when anything could not be removed.\n\n"
        "Options:\n",
-       {"--json", "--all"}, 0, 0, runHost},
+       {"--json", "--all", "--clean", "--include-suspicious"}, 0, 0, runHost},
   };
   return table;
 }
@@ -154,6 +160,8 @@ std::string commandHelp(const std::string& program, const Command& command) {
               "                 \"a (2).docx\"), then remove it when empty\n";
     }
     if (flag == "--all") text += "  --all          list the entries that are not flagged too\n";
+    if (flag == "--clean") text += "  --clean        remove what re-infects sticks, show hidden files again\n";
+    if (flag == "--include-suspicious") text += "  --include-suspicious  with --clean: remove the suspicious entries too\n";
     if (flag == "--purge") text += "  --purge        empty the quarantine (the journals stay)\n";
     if (flag == "--keep-shortcuts") text += "  --keep-shortcuts  untick \"Delete File Shortcut\": only set attributes\n";
   }

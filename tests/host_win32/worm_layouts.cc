@@ -11,6 +11,15 @@ namespace {
 
 std::string exe(const std::string& tag) { return "MZ" + std::string(60, '\0') + tag; }
 
+// A task's file as the scheduler writes one.
+std::string taskFile(const std::string& triggers, const std::string& command, const std::string& arguments) {
+  return "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n"
+         "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\r\n"
+         "  <Triggers>" + triggers + "</Triggers>\r\n"
+         "  <Actions Context=\"Author\"><Exec><Command>" + command + "</Command><Arguments>" + arguments +
+         "</Arguments></Exec></Actions>\r\n</Task>\r\n";
+}
+
 }  // namespace
 
 std::string pcShortcut(const std::string& target, const std::string& arguments) {
@@ -60,9 +69,8 @@ WormLayouts::WormLayouts(PlantedPc& pc) : folders(pcFolders()) {
   const std::string taskJs = f.appData + "\\dmt-task.js";
   pc.file(taskJs, "var t = 1;");
   wormTaskFile = f.windows + "\\System32\\Tasks\\dmt-task";
-  pc.file(wormTaskFile,
-          "<Task><Triggers><LogonTrigger/></Triggers><Actions><Exec><Command>wscript.exe</Command>"
-          "<Arguments>//B \"" + taskJs + "\"</Arguments></Exec></Actions></Task>");
+  pc.file(wormTaskFile, taskFile("<LogonTrigger><Enabled>true</Enabled></LogonTrigger>", "wscript.exe",
+                                 "//B &quot;" + taskJs + "&quot;"));
   flagged["task \\dmt-task (at logon)"] = "suspicious";
   wormFiles.push_back(taskJs);
   // Explorer set to keep hidden files hidden, its Folder Options taken away.
@@ -83,9 +91,8 @@ WormLayouts::WormLayouts(PlantedPc& pc) : folders(pcFolders()) {
   pc.file(notes, pcShortcut(f.windows + "\\notepad.exe"));
   ownFiles.push_back(notes);
   ownTaskFile = f.windows + "\\System32\\Tasks\\dmt-defrag";
-  pc.file(ownTaskFile,
-          "<Task><Triggers><CalendarTrigger/></Triggers><Actions><Exec><Command>%windir%\\system32\\defrag.exe</Command>"
-          "<Arguments>-c -h</Arguments></Exec></Actions></Task>");
+  pc.file(ownTaskFile, taskFile("<CalendarTrigger><StartBoundary>2024-01-01T03:00:00</StartBoundary></CalendarTrigger>",
+                                "%windir%\\system32\\defrag.exe", "-c -h"));
   ownFiles.push_back(ownTaskFile);
 
   // A running script host with its script, sleeping.
