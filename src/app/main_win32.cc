@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drivemend/core/access_code.h"
+#include "drivemend/gui_win32/host_check_window.h"
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/gui_win32/safety_menu.h"
 #include "drivemend/gui_win32/text.h"
@@ -100,12 +101,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   drivemend::ui::frmMain form(journaled.platform(), host,
                               [accessCode](const std::string& typed) { return accessCode.matches(typed); });
   form.onRunStart = journaled.runStarts();
+  drivemend::gui_win32::HostCheckWindow hostCheck(form, services, journaled, host);
   form.Form_Load();
   if (host.ended()) return 0;
 
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
   drivemend::gui_win32::SafetyMenu safetyMenu(window, services, journaled.journal(), host);
+  safetyMenu.setCheckPc([&hostCheck] { hostCheck.checkNow(); });
   window.show();
   if (host.ended()) return 0;
 

@@ -7,7 +7,7 @@ namespace drivemend::gui_win32 {
 
 namespace {
 
-enum Command : UINT { kUndo = 1, kHistory = 2 };
+enum Command : UINT { kUndo = 1, kHistory = 2, kCheckPc = 3 };
 
 }  // namespace
 
@@ -28,6 +28,7 @@ void SafetyMenu::open(POINT screen) {
   HMENU menu = CreatePopupMenu();
   AppendMenuW(menu, MF_STRING | (offer.available && !scanning ? 0u : MF_GRAYED), kUndo, wide(offer.caption).c_str());
   AppendMenuW(menu, MF_STRING, kHistory, L"Show history");
+  if (m_checkPc) AppendMenuW(menu, MF_STRING | (scanning ? MF_GRAYED : 0u), kCheckPc, L"Check this PC");
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_window.hwnd(), nullptr));
   DestroyMenu(menu);
@@ -40,6 +41,8 @@ void SafetyMenu::open(POINT screen) {
     (void)m_form.List2.setListIndex(row);
   } else if (chosen == kHistory) {
     m_host.messageBox(safety::historyText(m_real.fs, home), ui::msgbox::OkOnly, "History");
+  } else if (chosen == kCheckPc) {
+    m_checkPc();
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/session_journal.h"
@@ -22,6 +24,9 @@ class SafetyMenu {
   SafetyMenu(const SafetyMenu&) = delete;
   SafetyMenu& operator=(const SafetyMenu&) = delete;
 
+  // Adds "Check this PC", which runs check.
+  void setCheckPc(std::function<void()> check) { m_checkPc = std::move(check); }
+
  private:
   // Returns when the menu is closed and what was chosen has run.
   void open(POINT screen);
@@ -31,6 +36,7 @@ class SafetyMenu {
   Platform m_real;
   safety::SessionJournal& m_session;
   ui::Host& m_host;
+  std::function<void()> m_checkPc;
 };
 
 }  // namespace drivemend::gui_win32
