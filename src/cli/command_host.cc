@@ -21,18 +21,21 @@ std::string field(const std::string& text) {
   return quoted.substr(1, quoted.size() - 2);
 }
 
-std::string findingLine(const HostFinding& f) {
+// admin: what of it only an administrator may change, "" when nothing.
+std::string findingLine(const HostFinding& f, const std::string& admin) {
   return std::string(hostClassName(f.cls)) + "\t" + autostartKindName(f.entry.kind) + "\t" + field(f.entry.where) +
-         "\t" + field(f.entry.command) + "\t" + field(f.why) + "\n";
+         "\t" + field(f.entry.command) + "\t" + field(f.why) +
+         (admin.empty() ? "" : "; needs administrator to remove (" + field(admin) + ")") + "\n";
 }
 
-std::string findingJson(const HostFinding& f) {
+std::string findingJson(const HostFinding& f, const std::string& admin) {
   std::string files;
   for (const std::string& file : f.files) files += (files.empty() ? "" : ",") + jsonString(file);
   return "{\"class\":" + jsonString(hostClassName(f.cls)) + ",\"kind\":" + jsonString(autostartKindName(f.entry.kind)) +
          ",\"where\":" + jsonString(f.entry.where) + ",\"runs\":" + jsonString(f.entry.command) +
          ",\"program\":" + jsonString(f.entry.program) + ",\"files\":[" + files + "],\"why\":" + jsonString(f.why) +
-         ",\"machineWide\":" + (f.entry.machineWide ? "true" : "false") + "}";
+         ",\"machineWide\":" + (f.entry.machineWide ? "true" : "false") +
+         ",\"needsAdministrator\":" + (admin.empty() ? "false" : "true") + "}";
 }
 
 std::string countsLine(const safety::HostCheck& check, bool all) {
@@ -92,10 +95,11 @@ int runHost(Context& context) {
     const bool shown = all || check.flagged(item);
     flagged = flagged || check.flagged(item);
     if (!shown) continue;
+    const std::string admin = check.flagged(item) ? safety::needsAdministrator(*autostarts, item) : "";
     if (inv.has("--json")) {
-      out += (out.empty() ? "" : ",") + findingJson(item.finding);
+      out += (out.empty() ? "" : ",") + findingJson(item.finding, admin);
     } else {
-      out += findingLine(item.finding);
+      out += findingLine(item.finding, admin);
     }
   }
   if (inv.has("--json")) {
