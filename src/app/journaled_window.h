@@ -31,6 +31,9 @@ class JournaledWindow {
   ui::frmMain& form() { return m_form; }
   // The journal, for the window's undo menu.
   safety::SessionJournal& journal() { return m_journaled.journal(); }
+  // The safety net itself, for what reads the shortcuts a scan deleted
+  // (the host check after a scan on Windows).
+  safety::JournaledSession& session() { return m_journaled; }
 
  private:
   AccessCode m_accessCode;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drivemend/gui_win32/host_check_window.h"
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/gui_win32/safety_menu.h"
 #include "drivemend/gui_win32/text.h"
@@ -95,12 +96,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // say so on.
   drivemend::app::JournaledWindow journaled(services, host, nullptr);
   drivemend::ui::frmMain& form = journaled.form();
+  drivemend::gui_win32::HostCheckWindow hostCheck(form, services, journaled.session(), host);
   form.Form_Load();
   if (host.ended()) return 0;
 
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
   drivemend::gui_win32::SafetyMenu safetyMenu(window, services, journaled.journal(), host);
+  safetyMenu.setCheckPc([&hostCheck] { hostCheck.checkNow(); });
   window.show();
   if (host.ended()) return 0;
 

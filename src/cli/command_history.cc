@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "drivemend/platform/host_autostarts.h"
+#include "drivemend/safety/host_undo.h"
 #include "drivemend/safety/undo.h"
 #include "output.h"
 
@@ -23,6 +25,27 @@ Counts countsOf(const safety::RunRecord& run) {
 std::string state(const safety::RunRecord& run) {
   if (run.undone) return "undone";
   return run.ended ? "done" : "cut short";
+}
+
+// A host run: the PC's registry values, tasks and files, not a drive's.
+int runHostUndo(Context& context, Platform platform, const safety::RunRecord& run, bool dryRun) {
+  std::unique_ptr<HostAutostarts> host = HostAutostarts::create();
+  const safety::HostUndoReport report = safety::undoHostRun(platform, *host, run, dryRun);
+  if (report.refused) return context.fail(report.reason, exit_code::Failed);
+  std::string out = "run: " + run.header.id + "\n";
+  for (const std::string& line : report.done) out += (dryRun ? "would restore: " : "restored: ") + line + "\n";
+  for (const std::string& line : report.notes) out += "note: " + line + "\n";
+  std::fputs(out.c_str(), stdout);
+  std::string skipped;
+  for (const std::string& line : report.skipped) skipped += "skipped: " + line + "\n";
+  std::fputs(skipped.c_str(), stderr);
+  if (!dryRun) {
+    if (Status s = safety::markUndone(platform.fs, platform.env.programFolder(), run.header.id); !s) {
+      return context.fail("run " + run.header.id + " could not be marked undone: " + errorText(s.code()),
+                          exit_code::Failed);
+    }
+  }
+  return report.skipped.empty() ? exit_code::Ok : exit_code::Failed;
 }
 
 }  // namespace
@@ -52,6 +75,9 @@ int runHistory(Context& context) {
              ",\"unhidden\":" + std::to_string(c.unhidden) + ",\"deleted\":" + std::to_string(c.deleted) +
              ",\"renamed\":" + std::to_string(c.renamed) + ",\"removedTrees\":" + std::to_string(c.trees) +
              ",\"planted\":" + std::to_string(c.planted) + "}";
+    } else if (run.header.kind == "host") {
+      out += run.header.id + "\t" + run.header.started + "\thost\t" + run.header.drive + "\t-\t" + state(run) + "\t" +
+             safety::hostRunCounts(platform.fs, home, run) + "\n";
     } else {
       out += run.header.id + "\t" + run.header.started + "\t" + run.header.kind + "\t" + run.header.drive + "\t" +
              (run.header.identity.label.empty() ? "-" : run.header.identity.label) + "\t" + state(run) +
@@ -75,7 +101,7 @@ int runUndo(Context& context) {
   const safety::RunRecord* chosen = nullptr;
   if (inv.operands.empty()) {
     for (auto it = runs.rbegin(); it != runs.rend() && !chosen; ++it) {
-      if (!it->undone && !it->changes.empty()) chosen = &*it;
+      if (!it->undone && (!it->changes.empty() || it->header.kind == "host")) chosen = &*it;
     }
     if (!chosen) return context.fail("no run to undo", exit_code::Failed);
   } else {
@@ -86,6 +112,7 @@ int runUndo(Context& context) {
     if (chosen->undone) return context.fail("run " + chosen->header.id + " was undone already", exit_code::Failed);
   }
   const bool dryRun = inv.has("--dry-run");
+  if (chosen->header.kind == "host") return runHostUndo(context, platform, *chosen, dryRun);
   const safety::UndoReport report = safety::undoRun(platform.fs, platform.volumes, home, *chosen, dryRun, platform.env.codePage());
   if (report.refused) return context.fail(report.reason, exit_code::Failed);
   std::string out = "run: " + chosen->header.id + "\n";

@@ -89,6 +89,25 @@ const std::vector<Command>& commandTable() {
        "Exit status 1 when anything was skipped.\n\n"
        "Options:\n",
        {"--dry-run"}, 0, 1, runUndo},
+      {"host", "", "check this Windows PC for what re-infects sticks",
+       "Looks at what starts by itself on this PC (the Run values of the user and\n"
+       "of the machine, the Startup folders, the scheduled tasks, the running\n"
+       "programs) and at Explorer's settings, and prints one line per finding:\n"
+       "its class, its kind, where it is registered, what it runs and why it is\n"
+       "flagged, tab-separated, then the counts. \"re-infects sticks\": it runs a\n"
+       "payload this program found on a stick; \"suspicious\": a script host,\n"
+       "rundll32 or a program running from a folder any user may write to, or\n"
+       "from a folder with a made-up name; \"hides files\": Explorer was set to\n"
+       "keep hidden files hidden. Nothing is changed. Exit status 0 when nothing\n"
+       "is flagged, 1 when something is. Windows only.\n"
+       "With --clean, what re-infects sticks is removed and Explorer shows hidden\n"
+       "files again: the programs running a flagged file are ended, the autostart\n"
+       "entries removed, the flagged files put into the quarantine, every step in\n"
+       "a journal run of kind host, so that \"undo\" puts it all back. What only\n"
+       "an administrator may change is left whole and named (\"needs\n"
+       "administrator\"); exit status 1 then, or when anything could not be removed.\n\n"
+       "Options:\n",
+       {"--json", "--all", "--clean", "--include-suspicious"}, 0, 0, runHost},
   };
   return table;
 }
@@ -140,6 +159,9 @@ std::string commandHelp(const std::string& program, const Command& command) {
               "                 root shortcut opened back into the root (never over a name:\n"
               "                 \"a (2).docx\"), then remove it when empty\n";
     }
+    if (flag == "--all") text += "  --all          list the entries that are not flagged too\n";
+    if (flag == "--clean") text += "  --clean        remove what re-infects sticks, show hidden files again\n";
+    if (flag == "--include-suspicious") text += "  --include-suspicious  with --clean: remove the suspicious entries too\n";
     if (flag == "--purge") text += "  --purge        empty the quarantine (the journals stay)\n";
     if (flag == "--keep-shortcuts") text += "  --keep-shortcuts  untick \"Delete File Shortcut\": only set attributes\n";
   }

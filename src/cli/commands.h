@@ -56,5 +56,6 @@ int runSetAccessCode(Context& context);
 int runDemo(Context& context);
 int runHistory(Context& context);
 int runUndo(Context& context);
+int runHost(Context& context);
 
 }  // namespace drivemend::cli

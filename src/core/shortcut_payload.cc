@@ -198,6 +198,21 @@ std::optional<std::string> onStick(std::string path, const std::string& base, ch
 
 }  // namespace
 
+std::vector<LaunchedFile> launchedFiles(const std::string& program, const std::string& arguments) {
+  const std::vector<std::string> args = words(arguments);
+  if (stemOf(program) == "regsvr32") {
+    for (const std::string& w : args) {
+      if (!isOption(w)) return {{w, true, false}};
+    }
+    return {};
+  }
+  std::vector<Found> found;
+  if (!scriptsOf(Launch{program, args, arguments}, 0, found)) return {{program, false, true}};
+  std::vector<LaunchedFile> out;
+  for (const Found& f : found) out.push_back({f.path, true, f.strict});
+  return out;
+}
+
 bool isRunnableName(const std::string& name) {
   static const std::array<const char*, 20> kinds = {"exe", "com", "scr", "pif", "bat", "cmd", "vbs",
                                                     "vbe", "js",  "jse", "wsf", "wsh", "hta", "ps1",

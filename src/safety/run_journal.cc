@@ -195,6 +195,16 @@ void RunJournal::failed(const Change& change) {
   write("{\"failed\":true}\n");
 }
 
+void RunJournal::intendStep(const FlatObject& step) {
+  ++m_changeCount;
+  write(step.line() + "\n");
+}
+
+void RunJournal::stepFailed() {
+  --m_changeCount;
+  write("{\"stepFailed\":true}\n");
+}
+
 Status RunJournal::end() {
   FlatObject o;
   o.set("end", true).set("changes", m_changeCount);

@@ -10,12 +10,19 @@ std::vector<Entry> Menu::open() {
   if (!scanning) m_session.endRun();
   m_offer = safety::lastUndoOffer(m_real.fs, m_real.env.programFolder());
   m_undoEnabled = m_offer.available && !scanning;
-  return {{Item::Undo, m_offer.caption, m_undoEnabled}, {Item::History, "Show history", true}};
+  std::vector<Entry> entries{{Item::Undo, m_offer.caption, m_undoEnabled}, {Item::History, "Show history", true}};
+  m_checkEnabled = m_checkPc && !scanning;
+  if (m_checkPc) entries.push_back({Item::CheckPc, "Check this PC", m_checkEnabled});
+  return entries;
 }
 
 void Menu::choose(Item item) {
   if (item == Item::History) {
     m_host.messageBox(safety::historyText(m_real.fs, m_real.env.programFolder()), ui::msgbox::OkOnly, "History");
+    return;
+  }
+  if (item == Item::CheckPc) {
+    if (m_checkEnabled) m_checkPc();
     return;
   }
   if (!m_undoEnabled) return;

@@ -72,6 +72,7 @@ void frmMain::Timer10_Timer() {
     noteNotChanged(guard);
   if (scannedDriveWentAway()) return;
   m_host.messageBox(kDoneMessage, msgbox::OkOnly, kDoneTitle);
+  if (onScanCompleted) onScanCompleted();
   reselectDriveRow();
   Picture3.setVisible(false);
   if (Check6.ticked()) (void)m_platform.shell.start("Explorer.exe " + Drive1.drive());

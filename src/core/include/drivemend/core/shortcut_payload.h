@@ -26,6 +26,16 @@ struct PayloadCandidate {
 std::vector<PayloadCandidate> payloadCandidates(const std::string& shortcutPath, const std::string& target,
                                                 const std::string& arguments, const std::string& workingDir);
 
+// What a command line starts, before any path in it is resolved: the
+// scripts and DLLs its launchers run (as written: "%APPDATA%\x.vbs"), or
+// the program itself. regsvr32's DLL counts too.
+struct LaunchedFile {
+  std::string path;
+  bool launched = false;  // run by a launcher rather than the program itself
+  bool strict = false;    // only a program or script type counts (what cmd and start open)
+};
+std::vector<LaunchedFile> launchedFiles(const std::string& program, const std::string& arguments);
+
 // A program or script type that runs on a double-click ("x.vbs", "a.EXE").
 bool isRunnableName(const std::string& name);
 // A user's document or media type: a shortcut's decoy, never its payload.

@@ -2,10 +2,12 @@
 // The safety net in the window, without changing what the window draws:
 // the window's context menu (see MainWindow: a right-click on the status
 // line, the labels or the background, not on the title, which it drags;
-// Shift+F10 or the menu key anywhere) offers "Undo last scan of E:" and
-// "Show history" (the menu itself: safety_menu::Menu).
+// Shift+F10 or the menu key anywhere) offers "Undo last scan of E:",
+// "Show history" and "Check this PC" (the menu itself: safety_menu::Menu).
 
 #include <windows.h>
+
+#include <functional>
 
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/platform/platform.h"
@@ -22,6 +24,9 @@ class SafetyMenu {
   ~SafetyMenu();
   SafetyMenu(const SafetyMenu&) = delete;
   SafetyMenu& operator=(const SafetyMenu&) = delete;
+
+  // Adds "Check this PC", which runs check.
+  void setCheckPc(std::function<void()> check) { m_model.setCheckPc(std::move(check)); }
 
  private:
   // Returns when the menu is closed and what was chosen has run.

@@ -71,6 +71,11 @@ class RunJournal final : public ChangeSink {
   void intend(const Change& change) override;
   void record(const Change& change) override { (void)change; }
   void failed(const Change& change) override;
+  // A step that is no change of a drive (a host run's registry value, task
+  // or process), written ahead as a line of its own; its undo reads it
+  // back. stepFailed: the step written last was not made.
+  void intendStep(const FlatObject& step);
+  void stepFailed();
   // Writes the end line.
   Status end();
 

@@ -8,6 +8,7 @@
 // and the window (ui), and the window's library knows nothing of the
 // journal.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 
 namespace drivemend::safety_menu {
 
-enum class Item { Undo, History };
+enum class Item { Undo, History, CheckPc };
 
 struct Entry {
   Item item;
@@ -32,8 +33,13 @@ class Menu {
   // real: the platform without the journal (undo is no run of its own).
   Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host);
 
+  // Adds "Check this PC" after the others, which runs check (the Windows
+  // window's host check; there is no PC to check on Linux).
+  void setCheckPc(std::function<void()> check) { m_checkPc = std::move(check); }
+
   // The entries as the menu opens now: "Undo last scan of E:" (or "Nothing
-  // to undo"), then "Show history". The run in progress is finished first,
+  // to undo"), then "Show history", then "Check this PC" where it was
+  // added, which waits for a scan to end as undo does. The run in progress is finished first,
   // so that it is the one offered; during a scan it goes on, and undo waits.
   std::vector<Entry> open();
 
@@ -49,6 +55,8 @@ class Menu {
   ui::Host& m_host;
   safety::UndoOffer m_offer;
   bool m_undoEnabled = false;
+  std::function<void()> m_checkPc;
+  bool m_checkEnabled = false;
 };
 
 }  // namespace drivemend::safety_menu

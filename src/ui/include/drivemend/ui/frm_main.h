@@ -236,6 +236,9 @@ class frmMain : public Form {
   // Scan, "one-file" by One File), before it changes anything: whatever
   // keeps a record of the changes starts a new one there.
   std::function<void(const std::string& kind)> onRunStart;
+  // Told when the completion message of a scan has been answered: the
+  // window on Windows then looks for what on the PC re-infects the stick.
+  std::function<void()> onScanCompleted;
 
   bool ended() const { return m_ended; }
   Platform& platform() { return m_platform; }

@@ -1,0 +1,47 @@
+#pragma once
+// The host check in the window, in words for any toolkit's message boxes:
+// "Check this PC" from the menu, and the offer after a scan whose
+// shortcuts started a payload that something on this PC runs too. Each
+// asks before it removes anything, as undo does, and a removal is a host
+// run that undo takes back.
+
+#include <string>
+#include <vector>
+
+#include "drivemend/platform/host_autostarts.h"
+#include "drivemend/platform/platform.h"
+#include "drivemend/safety/host_check_run.h"
+#include "drivemend/safety/journaling_file_system.h"
+
+namespace drivemend::safety {
+
+struct HostQuestion {
+  bool ask = false;  // a Yes/No question; else only something to tell
+  std::string text;
+};
+
+class HostOffer {
+ public:
+  // real: the machine without the window's journal (a removal is a run of
+  // its own).
+  HostOffer(Platform real, HostAutostarts& host) : m_real(real), m_host(host) {}
+
+  bool available() const { return m_host.supported(); }
+
+  // What the check finds, and whether to remove every flagged entry.
+  HostQuestion checkNow();
+  // After a scan: the payloads its deleted shortcuts started; asked only
+  // when something on this PC runs one of them.
+  HostQuestion afterScan(const std::vector<DeletedShortcut>& shortcuts);
+  // Removes what the question was about; what came of it, in a few lines.
+  std::string removeAsked();
+
+ private:
+  Platform m_real;
+  HostAutostarts& m_host;
+  HostCheck m_check;
+  bool m_includeSuspicious = false;
+  bool m_asked = false;
+};
+
+}  // namespace drivemend::safety

@@ -1,0 +1,102 @@
+// The window's host check in words: "Check this PC", the question after a
+// scan whose payload this PC runs too, and the removal once the user says
+// yes, over a PC held in memory.
+
+#include <gtest/gtest.h>
+
+#include "drivemend/safety/host_offer.h"
+#include "drivemend/safety/journaled_session.h"
+#include "drivemend/safety/offers.h"
+#include "memory_pc.h"
+#include "safety_fixture.h"
+#include "shell_link_writer.h"
+
+namespace drivemend::test {
+namespace {
+
+const std::string kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string kWorm = "var w = new ActiveXObject('WScript.Shell'); // to every stick";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(HostOfferTest, CheckThisPcTellsWhatItFoundAndRemovesItOnlyWhenAsked) {
+  TestMachine m({DriveSpec('C', "fixed")});
+  MemoryPc pc;
+  safety::HostOffer offer(m.platform(), pc);
+  ASSERT_TRUE(offer.available());
+  safety::HostQuestion q = offer.checkNow();
+  EXPECT_FALSE(q.ask);
+  EXPECT_TRUE(has(q.text, "Nothing on this PC re-infects sticks")) << q.text;
+  EXPECT_EQ("Nothing to remove.", offer.removeAsked());
+
+  m.file('C', "Users/ana/AppData/Roaming/x.vbs", kWorm);
+  pc.set({"HKCU", 0, kRun}, "Updater", regText("wscript.exe //B C:\\Users\\ana\\AppData\\Roaming\\x.vbs"));
+  q = offer.checkNow();
+  ASSERT_TRUE(q.ask);
+  EXPECT_TRUE(has(q.text, "suspicious: HKCU\\" + kRun + " [Updater]: wscript.exe runs")) << q.text;
+  EXPECT_TRUE(has(q.text, "Undo puts it all back.")) << q.text;
+  EXPECT_TRUE(pc.get({"HKCU", 0, kRun}, "Updater")) << "asking removes nothing";
+  const std::string done = offer.removeAsked();
+  EXPECT_TRUE(has(done, "removed: HKCU\\" + kRun + " [Updater]")) << done;
+  EXPECT_TRUE(has(done, "quarantined: C:\\Users\\ana\\AppData\\Roaming\\x.vbs")) << done;
+  EXPECT_FALSE(pc.get({"HKCU", 0, kRun}, "Updater"));
+  EXPECT_EQ("Nothing to remove.", offer.removeAsked()) << "a removal is asked for again each time";
+  // The window's undo menu offers the removal back.
+  const safety::UndoOffer undo = safety::lastUndoOffer(m.fs(), m.platform().env.programFolder());
+  EXPECT_TRUE(undo.available);
+  EXPECT_EQ("Undo last removal from this PC", undo.caption);
+  EXPECT_TRUE(has(undo.question, "ended 0, removed 1, quarantined 1, settings 0")) << undo.question;
+}
+
+TEST(HostOfferTest, AfterAScanItAsksOnlyWhenThePcRunsTheSticksPayload) {
+  const struct {
+    const char* what;
+    std::string planted;  // under Run, in %APPDATA%
+    bool ask;
+  } cases[] = {
+      {"the same script", kWorm, true},
+      {"another script of that name", kWorm + "//", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestMachine m({DriveSpec('E'), DriveSpec('C', "fixed")});
+    m.folder('E', "sys", attr::Hidden);
+    m.file('E', "sys/x.js", kWorm, attr::Hidden);
+    ShellLinkSpec s;
+    s.localBasePath = "C:\\Windows\\System32\\wscript.exe";
+    s.arguments = "//B sys\\x.js";
+    // The stick's shortcut, deleted by a scan (as the window's journal
+    // would have it).
+    const std::vector<safety::DeletedShortcut> shortcuts = {
+        {"E:\\Photos.lnk", safety::ShortcutNote{true, *s.localBasePath, *s.arguments, "", ""}}};
+    m.file('C', "Users/ana/AppData/Roaming/x.js", c.planted);
+    MemoryPc pc;
+    pc.set({"HKCU", 0, kRun}, "js", regText("wscript.exe //B C:\\Users\\ana\\AppData\\Roaming\\x.js"));
+    safety::HostOffer offer(m.platform(), pc);
+    const safety::HostQuestion q = offer.afterScan(shortcuts);
+    EXPECT_EQ(c.ask, q.ask) << q.text;
+    if (!c.ask) {
+      EXPECT_EQ("Nothing to remove.", offer.removeAsked());
+      EXPECT_TRUE(pc.get({"HKCU", 0, kRun}, "js"));
+      continue;
+    }
+    EXPECT_TRUE(has(q.text, "The stick is clean, but this PC will infect it again")) << q.text;
+    EXPECT_TRUE(has(q.text, "HKCU\\" + kRun + " [js]")) << q.text;
+    offer.removeAsked();
+    EXPECT_FALSE(pc.get({"HKCU", 0, kRun}, "js"));
+    EXPECT_FALSE(m.exists('C', "Users/ana/AppData/Roaming/x.js"));
+    EXPECT_TRUE(m.exists('E', "sys/x.js")) << "the stick is the scan's business";
+  }
+}
+
+TEST(HostOfferTest, NoPayloadNoQuestion) {
+  TestMachine m({DriveSpec('C', "fixed")});
+  MemoryPc pc;
+  pc.set({"HKCU", 0, kRun}, "x", regText("wscript.exe //B C:\\Users\\ana\\AppData\\Roaming\\x.vbs"));
+  safety::HostOffer offer(m.platform(), pc);
+  EXPECT_FALSE(offer.afterScan({}).ask);
+  EXPECT_FALSE(offer.afterScan({{"C:\\a.lnk", safety::ShortcutNote{false, "", "", "", "unreadable"}}}).ask);
+}
+
+}  // namespace
+}  // namespace drivemend::test
