@@ -1,5 +1,6 @@
 #include "arguments.h"
 
+#include "drivemend/platform/ascii_case.h"
 #include "output.h"
 
 namespace drivemend::cli {
@@ -18,9 +19,7 @@ std::string programName(const std::string& argv0) {
 #ifdef _WIN32
   std::string name = argv0.substr(argv0.find_last_of("/\\:") + 1);
   if (name.size() > 4) {
-    std::string suffix = name.substr(name.size() - 4);
-    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (suffix == ".exe") name.resize(name.size() - 4);
+    if (asciiLower(std::string_view(name).substr(name.size() - 4)) == ".exe") name.resize(name.size() - 4);
   }
   return name;
 #else

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "drivemend/core/shortcut_payload.h"
+#include "drivemend/platform/ascii_case.h"
 
 namespace drivemend {
 
@@ -11,13 +12,6 @@ namespace {
 std::string upper(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return text;
 }
@@ -35,7 +29,7 @@ std::string nameOf(const std::string& path) {
 }
 
 std::string stemOf(const std::string& path) {
-  std::string name = lower(nameOf(path));
+  std::string name = asciiLower(nameOf(path));
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
@@ -106,7 +100,7 @@ constexpr std::array<SystemProgram, 13> kSystemPrograms = {{
 
 // What CreateProcess runs by itself, without a host program.
 bool isProgramName(const std::string& name) {
-  const std::string n = lower(nameOf(name));
+  const std::string n = asciiLower(nameOf(name));
   for (const char* ext : {".exe", ".com", ".bat", ".cmd", ".scr", ".pif"}) {
     const std::string e = ext;
     if (n.size() > e.size() && n.compare(n.size() - e.size(), e.size(), e) == 0) return true;
@@ -203,13 +197,13 @@ SplitCommand splitCommand(const std::string& command) {
   return {first, trimmed(text.substr(blank))};
 }
 
-bool samePath(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+bool samePath(const std::string& a, const std::string& b) { return asciiLower(a) == asciiLower(b); }
 
 bool withinFolder(const std::string& path, const std::string& folder) {
   if (folder.empty() || path.size() < folder.size()) return false;
-  std::string f = lower(folder);
+  std::string f = asciiLower(folder);
   while (f.size() > 3 && f.back() == '\\') f.pop_back();
-  const std::string p = lower(path);
+  const std::string p = asciiLower(path);
   if (p.compare(0, f.size(), f) != 0) return false;
   return p.size() == f.size() || p[f.size()] == '\\' || f.back() == '\\';
 }

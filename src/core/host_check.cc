@@ -4,21 +4,12 @@
 #include <array>
 #include <cctype>
 
+#include "drivemend/platform/ascii_case.h"
+#include "drivemend/platform/path_text.h"
+
 namespace drivemend {
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('\\');
@@ -27,7 +18,7 @@ std::string folderOf(const std::string& path) {
 
 std::string extensionOf(const std::string& name) {
   const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? "" : lower(name.substr(dot + 1));
+  return dot == std::string::npos ? "" : asciiLower(name.substr(dot + 1));
 }
 
 bool isAbsolute(const std::string& path) { return path.size() >= 3 && path[1] == ':' && path[2] == '\\'; }
@@ -48,7 +39,7 @@ std::vector<std::string> namesOf(const std::string& path) {
 }
 
 std::string stemOf(const std::string& path) {
-  std::string name = lower(nameOf(path));
+  std::string name = asciiLower(lastName(path));
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
@@ -57,7 +48,7 @@ std::string stemOf(const std::string& path) {
 // A launcher told to run script text rather than a file: mshta with
 // javascript: or vbscript:, powershell with an encoded command.
 bool runsInlineScript(const AutostartEntry& e) {
-  const std::string args = lower(e.arguments);
+  const std::string args = asciiLower(e.arguments);
   const std::string stem = stemOf(e.program);
   if (stem == "mshta") return args.find("javascript:") != std::string::npos || args.find("vbscript:") != std::string::npos;
   if (stem == "powershell" || stem == "pwsh") {
@@ -126,7 +117,7 @@ bool looksGenerated(const std::string& name) {
 
 bool isScriptName(const std::string& name) {
   static const std::array<const char*, 6> kinds = {"vbs", "vbe", "js", "jse", "wsf", "hta"};
-  const std::string ext = extensionOf(nameOf(name));
+  const std::string ext = extensionOf(lastName(name));
   return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return ext == k; });
 }
 
@@ -191,7 +182,7 @@ HostFinding classifyEntry(const AutostartEntry& entry, const HostFolders& folder
     const std::optional<FileFacts> now = facts ? facts(file) : std::nullopt;
     if (!now) continue;
     for (const KnownPayload& k : known) {
-      if (lower(k.name) != lower(nameOf(file)) || k.size != now->size || k.hash.empty() || k.hash != now->hash) continue;
+      if (asciiLower(k.name) != asciiLower(lastName(file)) || k.size != now->size || k.hash.empty() || k.hash != now->hash) continue;
       out.cls = HostClass::ReinfectsSticks;
       out.files.push_back(file);
       if (out.why.empty()) out.why = "runs " + file + ", the same file (name, size and hash) as the payload " + k.seen;
@@ -202,7 +193,7 @@ HostFinding classifyEntry(const AutostartEntry& entry, const HostFolders& folder
 
   const PathPlace program = placeOf(entry.program, folders);
   if (!entry.launcher && program.kind == PathPlace::Kind::System) return out;
-  const std::string host = nameOf(entry.program);
+  const std::string host = lastName(entry.program);
   if (entry.launcher) {
     for (const std::string& file : entry.files) {
       const PathPlace p = placeOf(file, folders);

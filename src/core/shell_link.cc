@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "drivemend/platform/ascii_case.h"
 #include "drivemend/platform/utf8.h"
 
 namespace drivemend {
@@ -239,9 +240,7 @@ bool isShortcutName(std::string_view name) {
   const std::string_view ext = name.substr(name.size() - 4);
   const char* want = ".lnk";
   for (std::size_t i = 0; i < 4; ++i) {
-    char c = ext[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != want[i]) return false;
+    if (asciiLower(ext[i]) != want[i]) return false;
   }
   return true;
 }

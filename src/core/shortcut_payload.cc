@@ -4,23 +4,17 @@
 #include <array>
 #include <string_view>
 
+#include "drivemend/platform/ascii_case.h"
+
 namespace drivemend {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string extensionOf(const std::string& name) {
   const std::size_t slash = name.find_last_of("\\/");
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return lower(name.substr(dot + 1));
+  return asciiLower(name.substr(dot + 1));
 }
 
 // The file name without folder and extension, lower case: "wscript".
@@ -29,7 +23,7 @@ std::string stemOf(const std::string& path) {
   std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return lower(name);
+  return asciiLower(name);
 }
 
 // Words as cmd splits them: blanks separate, double quotes group (and go).
@@ -109,7 +103,7 @@ bool scriptsOf(const Launch& launch, int depth, std::vector<Found>& found) {
   };
   if (name == "wscript" || name == "cscript" || name == "mshta") {
     if (std::optional<std::string> script = firstPlain()) {
-      const std::string l = lower(*script);
+      const std::string l = asciiLower(*script);
       if (l.rfind("javascript:", 0) != 0 && l.rfind("vbscript:", 0) != 0 && l.rfind("http", 0) != 0) {
         found.push_back({*script, false});
       }
@@ -122,7 +116,7 @@ bool scriptsOf(const Launch& launch, int depth, std::vector<Found>& found) {
   }
   if (name == "powershell" || name == "pwsh") {
     for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-      const std::string l = lower(a[i]);
+      const std::string l = asciiLower(a[i]);
       if (l == "-file" || l == "-f") found.push_back({a[i + 1], false});
     }
     return true;
@@ -133,7 +127,7 @@ bool scriptsOf(const Launch& launch, int depth, std::vector<Found>& found) {
     if (!scriptsOf(next, depth + 1, found)) found.push_back({ws[0], true});
   };
   if (name == "cmd") {
-    const std::string l = lower(launch.raw);
+    const std::string l = asciiLower(launch.raw);
     std::size_t at = std::string::npos;
     for (const char* switchText : {"/c", "/k"}) {
       const std::size_t p = l.find(switchText);
@@ -163,7 +157,7 @@ std::optional<std::string> onStick(std::string path, const std::string& base, ch
   }
   std::string folder = base;
   const std::string dp0 = "%~dp0";
-  if (lower(path).rfind(dp0, 0) == 0) path = path.substr(dp0.size());
+  if (asciiLower(path).rfind(dp0, 0) == 0) path = path.substr(dp0.size());
   if (path.find('%') != std::string::npos) return std::nullopt;
   if (path.size() >= 2 && path[1] == ':') {
     folder = "";
@@ -239,7 +233,7 @@ std::vector<PayloadCandidate> payloadCandidates(const std::string& shortcutPath,
   // The folder a bare name is looked for in: the working folder when it is
   // on a drive (or %~dp0), else the shortcut's own.
   std::string base = shortcutPath.substr(2, slash == std::string::npos ? 0 : slash - 2);
-  if (!workingDir.empty() && lower(workingDir).rfind("%~dp0", 0) != 0 && workingDir.find('%') == std::string::npos) {
+  if (!workingDir.empty() && asciiLower(workingDir).rfind("%~dp0", 0) != 0 && workingDir.find('%') == std::string::npos) {
     if (std::optional<std::string> wd = onStick(workingDir, base, letter)) base = wd->substr(2);
   }
   std::vector<Found> found;
@@ -249,7 +243,7 @@ std::vector<PayloadCandidate> payloadCandidates(const std::string& shortcutPath,
     std::optional<std::string> path = onStick(f.path, base, letter);
     if (!path || isDocumentName(*path)) continue;
     if (f.strict && !isRunnableName(*path)) continue;
-    const auto same = [&](const PayloadCandidate& c) { return lower(c.path) == lower(*path); };
+    const auto same = [&](const PayloadCandidate& c) { return asciiLower(c.path) == asciiLower(*path); };
     if (std::none_of(out.begin(), out.end(), same)) out.push_back({*path, launcher});
   }
   return out;

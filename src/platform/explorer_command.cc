@@ -1,16 +1,10 @@
 #include "explorer_command.h"
 
+#include "drivemend/platform/ascii_case.h"
+
 namespace drivemend {
 
 namespace {
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view trimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -21,7 +15,7 @@ std::string_view trimBlanks(std::string_view text) {
 }  // namespace
 
 std::string explorerArgument(std::string_view commandLine) {
-  const std::string lowered = lowerAscii(commandLine);
+  const std::string lowered = asciiLower(commandLine);
   std::string_view path;
   for (const std::string_view prefix : {"explorer ", "explorer.exe "}) {
     if (lowered.starts_with(prefix)) {
@@ -35,7 +29,7 @@ std::string explorerArgument(std::string_view commandLine) {
 
 std::optional<std::string> driveListEntryOf(std::string_view path) {
   if (path.size() <= 2 || path[1] != ':' || path[2] != ' ') return std::nullopt;
-  return lowerAscii(path.substr(0, 1)) + std::string(path.substr(1));
+  return asciiLower(path.substr(0, 1)) + std::string(path.substr(1));
 }
 
 }  // namespace drivemend

@@ -4,18 +4,12 @@
 #include <memory>
 #include <set>
 
+#include "drivemend/platform/ascii_case.h"
 #include "drivemend/safety/run_journal.h"
 
 namespace drivemend::safety {
 
 namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string folderOf(const std::string& path) {
   const std::size_t cut = path.rfind('\\');
@@ -264,7 +258,7 @@ HostCleanReport cleanHost(Platform platform, HostAutostarts& host, const HostChe
       return false;
     }
     const std::string folder = folderOf(path);
-    if (!folder.empty() && folders.insert(lower(folder)).second) {
+    if (!folder.empty() && folders.insert(asciiLower(folder)).second) {
       if (Result<EntryInfo> times = platform.fs.entryInfo(folder)) {
         Change c;
         c.kind = ChangeKind::FolderTimes;

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "drivemend/core/shortcut_payload.h"
+#include "drivemend/platform/ascii_case.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/safety/payload.h"
 #include "drivemend/safety/quarantine_pack.h"
 #include "drivemend/safety/run_journal.h"
@@ -11,28 +13,12 @@
 
 namespace drivemend::safety {
 
-namespace {
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 std::vector<KnownPayload> knownPayloads(FileSystem& fs, Volumes& volumes, const std::string& programFolder) {
   std::vector<KnownPayload> out;
   std::set<std::string> have;
   const auto add = [&](const std::string& path, std::int64_t size, const std::string& hash, const std::string& seen) {
-    if (hash.empty() || !have.insert(lower(nameOf(path)) + "|" + std::to_string(size) + "|" + hash).second) return;
-    out.push_back({nameOf(path), size, hash, seen});
+    if (hash.empty() || !have.insert(asciiLower(lastName(path)) + "|" + std::to_string(size) + "|" + hash).second) return;
+    out.push_back({lastName(path), size, hash, seen});
   };
   for (const RunRecord& run : readHistory(fs, programFolder)) {
     if (run.header.kind == "host") continue;
@@ -47,26 +33,26 @@ std::vector<KnownPayload> knownPayloads(FileSystem& fs, Volumes& volumes, const 
       for (const PayloadCandidate& p :
            payloadCandidates(c.path, c.shortcut->target, c.shortcut->arguments, c.shortcut->workingDir)) {
         const std::string path = afterMoves(p.path, moves);
-        if (std::none_of(candidates.begin(), candidates.end(), [&](const std::string& x) { return lower(x) == lower(path); })) {
+        if (std::none_of(candidates.begin(), candidates.end(), [&](const std::string& x) { return asciiLower(x) == asciiLower(path); })) {
           candidates.push_back(path);
         }
       }
     }
     if (candidates.empty()) continue;
     const auto isCandidate = [&](const std::string& path) {
-      return std::any_of(candidates.begin(), candidates.end(), [&](const std::string& x) { return lower(x) == lower(path); });
+      return std::any_of(candidates.begin(), candidates.end(), [&](const std::string& x) { return asciiLower(x) == asciiLower(path); });
     };
     std::vector<std::string> kept;
     for (const Change& c : run.changes) {
       if (c.kind != ChangeKind::Delete || !c.kept || c.hash.empty() || !isCandidate(c.path)) continue;
       add(c.path, c.info.size, c.hash, c.path + " (run " + run.header.id + ")");
-      kept.push_back(lower(c.path));
+      kept.push_back(asciiLower(c.path));
     }
     std::string why;
     bool sameStick = false;
     bool asked = false;
     for (const std::string& path : candidates) {
-      if (std::find(kept.begin(), kept.end(), lower(path)) != kept.end()) continue;
+      if (std::find(kept.begin(), kept.end(), asciiLower(path)) != kept.end()) continue;
       if (!asked) {
         asked = true;
         sameStick = sameDrive(volumes, run.header, why);

@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+#include "drivemend/platform/ascii_case.h"
 #include "drivemend/platform/volumes.h"
 #include "unicode_text.h"
 
@@ -19,14 +20,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 constexpr std::array<std::pair<std::string_view, int>, 5> kTypes = {{
@@ -91,7 +84,7 @@ std::string parseEntry(std::string_view entry, MappedDrive& drive) {
 
   drive.type = drive_type::Removable;
   if (!type.empty()) {
-    const std::string wanted = lowerAscii(type);
+    const std::string wanted = asciiLower(type);
     const auto known = std::find_if(kTypes.begin(), kTypes.end(), [&](const auto& t) { return t.first == wanted; });
     if (known == kTypes.end()) {
       return "unknown drive type '" + std::string(type) + "' (removable, fixed, cdrom, remote or ramdisk)";
