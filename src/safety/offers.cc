@@ -1,20 +1,22 @@
 #include "drivemend/safety/offers.h"
 
+#include "drivemend/core/fill_text.h"
 #include "drivemend/safety/undo.h"
 
 namespace drivemend::safety {
 
 namespace {
 
-std::string kindWords(const std::string& kind) {
-  if (kind == "one-file") return "One File";
+std::string kindWords(const std::string& kind, const OfferWords& words) {
+  if (kind == "one-file") return words.kindOneFile;
+  if (kind == "scan") return words.kindScan;
   return kind;
 }
 
-std::string countsText(const RunRecord& run) {
+std::string countsText(const RunRecord& run, const OfferWords& words) {
   const ChangeGroups g = groupChanges(run.changes);
-  return std::to_string(g.unhide.size()) + " unhidden, " + std::to_string(g.remove.size()) + " deleted, " +
-         std::to_string(g.rename.size()) + " renamed, " + std::to_string(g.removeTree.size()) + " trees removed";
+  return fillText(words.counts, {std::to_string(g.unhide.size()), std::to_string(g.remove.size()),
+                                 std::to_string(g.rename.size()), std::to_string(g.removeTree.size())});
 }
 
 // "2026-12-14 03:15 UTC" of "2026-12-14T03:15:00Z".
@@ -25,50 +27,50 @@ std::string whenText(const std::string& started) {
 
 }  // namespace
 
-UndoOffer lastUndoOffer(FileSystem& own, const std::string& programFolder) {
+UndoOffer lastUndoOffer(FileSystem& own, const std::string& programFolder, const OfferWords& words) {
   UndoOffer offer;
-  offer.caption = "Nothing to undo";
+  offer.caption = words.nothingToUndo;
   const std::vector<RunRecord> runs = readHistory(own, programFolder);
   for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
     if (it->undone || it->changes.empty()) continue;
     offer.available = true;
     offer.run = *it;
-    offer.caption = "Undo last " + kindWords(it->header.kind) + " of " + it->header.drive;
-    offer.question = "Put " + it->header.drive + " back as it was before the " + kindWords(it->header.kind) +
-                     " of " + whenText(it->header.started) + "? (" + countsText(*it) +
-                     ") Nothing there now is overwritten.";
+    const std::string kind = kindWords(it->header.kind, words);
+    offer.caption = fillText(words.undoLast, {kind, it->header.drive});
+    offer.question =
+        fillText(words.question, {it->header.drive, kind, whenText(it->header.started), countsText(*it, words)});
     break;
   }
   return offer;
 }
 
-std::string undoOffered(Platform platform, const UndoOffer& offer) {
-  if (!offer.available) return "Nothing to undo.";
+std::string undoOffered(Platform platform, const UndoOffer& offer, const OfferWords& words) {
+  if (!offer.available) return words.nothingUndone;
   const UndoReport report =
       undoRun(platform.fs, platform.volumes, platform.env.programFolder(), offer.run, false, platform.env.codePage());
-  if (report.refused) return "Not undone: " + report.reason + ".";
+  if (report.refused) return fillText(words.notUndone, {report.reason});
   (void)markUndone(platform.fs, platform.env.programFolder(), offer.run.header.id);
-  std::string text = std::to_string(report.done.size()) + " changes taken back on " + offer.run.header.drive + ".";
+  std::string text = fillText(words.changesTakenBack, {std::to_string(report.done.size()), offer.run.header.drive});
   if (!report.skipped.empty()) {
-    text += "\n" + std::to_string(report.skipped.size()) + " left as they are:";
+    text += "\n" + fillText(words.leftAsTheyAre, {std::to_string(report.skipped.size())});
     for (std::size_t i = 0; i < report.skipped.size() && i < 8; ++i) text += "\n" + report.skipped[i];
     if (report.skipped.size() > 8) text += "\n...";
   }
   return text;
 }
 
-std::string historyText(FileSystem& own, const std::string& programFolder, int latest) {
+std::string historyText(FileSystem& own, const std::string& programFolder, const OfferWords& words, int latest) {
   const std::vector<RunRecord> runs = readHistory(own, programFolder);
-  if (runs.empty()) return "No run has been journaled yet.";
+  if (runs.empty()) return words.noHistory;
   std::string text;
   int shown = 0;
   for (auto it = runs.rbegin(); it != runs.rend() && shown < latest; ++it, ++shown) {
     if (!text.empty()) text += "\n";
-    text += whenText(it->header.started) + "  " + kindWords(it->header.kind) + " of " + it->header.drive;
+    text += fillText(words.historyLine, {whenText(it->header.started), kindWords(it->header.kind, words), it->header.drive});
     if (!it->header.identity.label.empty()) text += " [" + it->header.identity.label + "]";
-    text += ": " + countsText(*it);
-    if (it->undone) text += " (undone)";
-    else if (!it->ended) text += " (cut short)";
+    text += ": " + countsText(*it, words);
+    if (it->undone) text += " " + words.runUndone;
+    else if (!it->ended) text += " " + words.runCutShort;
   }
   return text;
 }

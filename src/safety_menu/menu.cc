@@ -1,6 +1,21 @@
 #include "drivemend/safety_menu/menu.h"
 
+#include "drivemend/ui/texts.h"
+
 namespace drivemend::safety_menu {
+
+namespace {
+
+safety::OfferWords wordsIn(ui::Language language) {
+  const auto say = [language](ui::Text id) { return std::string(ui::text(id, language)); };
+  using ui::Text;
+  return {say(Text::NothingToUndo), say(Text::UndoLast),       say(Text::UndoQuestion),     say(Text::KindScan),
+          say(Text::KindOneFile),   say(Text::ChangeCounts),   say(Text::NothingUndone),    say(Text::NotUndone),
+          say(Text::ChangesTakenBack), say(Text::LeftAsTheyAre), say(Text::NoHistory),      say(Text::HistoryLine),
+          say(Text::RunUndone),     say(Text::RunCutShort)};
+}
+
+}  // namespace
 
 Menu::Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host)
     : m_form(form), m_real(real), m_session(session), m_host(host) {}
@@ -8,23 +23,44 @@ Menu::Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui
 std::vector<Entry> Menu::open() {
   const bool scanning = m_form.isScanning();
   if (!scanning) m_session.endRun();
-  m_offer = safety::lastUndoOffer(m_real.fs, m_real.env.programFolder());
+  const ui::Language language = m_form.language();
+  m_offer = safety::lastUndoOffer(m_real.fs, m_real.env.programFolder(), wordsIn(language));
   m_undoEnabled = m_offer.available && !scanning;
-  return {{Item::Undo, m_offer.caption, m_undoEnabled}, {Item::History, "Show history", true}};
+  std::vector<Entry> entries{{Item::Undo, m_offer.caption, m_undoEnabled},
+                             {Item::History, std::string(ui::text(ui::Text::ShowHistory, language)), true}};
+  for (ui::Language each : ui::kLanguages)
+    entries.push_back({Item::Language, std::string(ui::languageName(each)), true, each, each == language});
+  return entries;
 }
 
+std::string Menu::languagesCaption() const { return std::string(ui::text(ui::Text::LanguageMenu, m_form.language())); }
+
 void Menu::choose(Item item) {
+  const ui::Language language = m_form.language();
+  const auto say = [language](ui::Text id) { return std::string(ui::text(id, language)); };
   if (item == Item::History) {
-    m_host.messageBox(safety::historyText(m_real.fs, m_real.env.programFolder()), ui::msgbox::OkOnly, "History");
+    m_host.messageBox(safety::historyText(m_real.fs, m_real.env.programFolder(), wordsIn(language)),
+                      ui::msgbox::OkOnly, say(ui::Text::HistoryTitle));
     return;
   }
-  if (!m_undoEnabled) return;
-  if (m_host.messageBox(m_offer.question, ui::msgbox::YesNo, "Undo") != ui::msgbox::Yes) return;
-  m_host.messageBox(safety::undoOffered(m_real, m_offer), ui::msgbox::OkOnly, "Undo");
+  if (item != Item::Undo || !m_undoEnabled) return;
+  if (m_host.messageBox(m_offer.question, ui::msgbox::YesNo, say(ui::Text::UndoTitle)) != ui::msgbox::Yes) return;
+  m_host.messageBox(safety::undoOffered(m_real, m_offer, wordsIn(language)), ui::msgbox::OkOnly,
+                    say(ui::Text::UndoTitle));
   // The lists show the drive as it is now, as after a click on its row.
   const int row = m_form.List2.listIndex();
   (void)m_form.List2.setListIndex(-1);
   (void)m_form.List2.setListIndex(row);
+}
+
+void Menu::choose(const Entry& entry) {
+  if (entry.item != Item::Language) {
+    choose(entry.item);
+    return;
+  }
+  // A settings file that cannot be written leaves the choice for this
+  // run alone; the window says nothing of its own files.
+  (void)m_form.chooseLanguage(entry.language);
 }
 
 }  // namespace drivemend::safety_menu

@@ -88,13 +88,13 @@ TEST(QtHostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     auto* dialog = qobject_cast<FormDialog*>(modal);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(Qt::RightToLeft, dialog->layoutDirection());
-    EXPECT_EQ(ui::Form3::kTitle, gui_qt::utf8(dialog->windowTitle()));
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedTitle, ui::Language::Kurdish)), gui_qt::utf8(dialog->windowTitle()));
     EXPECT_EQ(QSize(556, 254), dialog->size());  // 8340 x 3810 twips of client area
     EXPECT_TRUE(dialog->hasCloseBox());
     EXPECT_FALSE(dialog->windowIcon().isNull());
     auto* header = dialog->view().widget<gui_qt::LabelWidget>(form.UniLabel1);
     ASSERT_NE(nullptr, header);
-    EXPECT_EQ(ui::Form3::kHeader, gui_qt::utf8(header->caption()));
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedHeader, ui::Language::Kurdish)), gui_qt::utf8(header->caption()));
     auto* old = dialog->view().widget<gui_qt::ListWidget>(form.List1);
     auto* fresh = dialog->view().widget<gui_qt::ListWidget>(form.List2);
     ASSERT_TRUE(old && fresh);

@@ -44,7 +44,11 @@ class MenuWatch {
   QTimer m_timer;
 };
 
-const std::vector<std::string> kSafetyEntries{"Nothing to undo", "Show history"};
+// The window speaks Kurdish unless told otherwise: so does its menu, whose
+// last entry holds the languages.
+const std::vector<std::string> kSafetyEntries{std::string(ui::text(ui::Text::NothingToUndo, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::ShowHistory, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::LanguageMenu, ui::Language::Kurdish))};
 
 class SafetyMenuWindow : public GuiWindow {
  public:

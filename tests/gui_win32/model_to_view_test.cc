@@ -60,7 +60,7 @@ TEST(Win32WindowBinding, WindowTakesItsSizeTitleAndWidthsFromTheModel) {
   EXPECT_EQ(0, GetWindowLongPtrW(main, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME)) << "no frame, no title bar";
   EXPECT_EQ(610, clientSize(main).cx);  // 9150 x 7245 twips
   EXPECT_EQ(483, clientSize(main).cy);
-  EXPECT_EQ(ui::frmMain::kTitle, textOf(main));
+  EXPECT_EQ(std::string(ui::text(ui::Text::Title, ui::Language::Kurdish)), textOf(main));
 
   f.setWidth(ui::frmMain::kWideWidth);
   EXPECT_EQ(807, clientSize(main).cx);

@@ -116,7 +116,7 @@ TEST(Win32HostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     FormDialog* dialog = dialogOf(hwnd);
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
-    EXPECT_EQ(ui::Form3::kTitle, textOf(hwnd));
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedTitle, ui::Language::Kurdish)), textOf(hwnd));
     RECT client;
     GetClientRect(hwnd, &client);
     EXPECT_EQ(556, client.right);  // 8340 x 3810 twips of client area
@@ -127,7 +127,7 @@ TEST(Win32HostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     EXPECT_NE(0, SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
     auto* header = dialog->view().view<gui_win32::LabelView>(form.UniLabel1);
     ASSERT_NE(nullptr, header);
-    EXPECT_EQ(ui::Form3::kHeader, header->model().caption());
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedHeader, ui::Language::Kurdish)), header->model().caption());
     auto* old = dialog->view().view<gui_win32::ListBoxView>(form.List1);
     auto* fresh = dialog->view().view<gui_win32::ListBoxView>(form.List2);
     ASSERT_TRUE(old && fresh);

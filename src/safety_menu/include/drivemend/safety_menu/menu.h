@@ -19,12 +19,15 @@
 
 namespace drivemend::safety_menu {
 
-enum class Item { Undo, History };
+enum class Item { Undo, History, Language };
 
 struct Entry {
   Item item;
   std::string caption;
   bool enabled = true;
+  // A language entry's language, and whether it is the one spoken now.
+  ui::Language language = ui::kDefaultLanguage;
+  bool checked = false;
 };
 
 class Menu {
@@ -32,15 +35,23 @@ class Menu {
   // real: the platform without the journal (undo is no run of its own).
   Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host);
 
-  // The entries as the menu opens now: "Undo last scan of E:" (or "Nothing
-  // to undo"), then "Show history". The run in progress is finished first,
-  // so that it is the one offered; during a scan it goes on, and undo waits.
+  // The entries as the menu opens now, in the window's language: "Undo
+  // last scan of E:" (or "Nothing to undo"), "Show history", then one
+  // entry per language, each in its own name, the one spoken now checked
+  // (the views put these under languagesCaption()). The run in progress
+  // is finished first, so that it is the one offered; during a scan it
+  // goes on, and undo waits.
   std::vector<Entry> open();
+  // "Language", in the window's language.
+  std::string languagesCaption() const;
 
   // Runs an entry of the menu open() gave, once the menu has closed; a
   // disabled one does nothing. Undo asks first, says what came of it and
   // shows the drive as it is now; the history is told in a message box.
   void choose(Item item);
+  // A language entry: the window speaks it from now on and keeps it for
+  // the next start.
+  void choose(const Entry& entry);
 
  private:
   ui::frmMain& m_form;
