@@ -58,7 +58,11 @@ class MenuWatch {
   UINT_PTR m_timer = 0;
 };
 
-const std::vector<std::string> kSafetyEntries{"Nothing to undo", "Show history"};
+// The window speaks Kurdish unless told otherwise: so does its menu, whose
+// last entry holds the languages.
+const std::vector<std::string> kSafetyEntries{std::string(ui::text(ui::Text::NothingToUndo, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::ShowHistory, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::LanguageMenu, ui::Language::Kurdish))};
 
 POINT middleOf(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 

@@ -85,6 +85,27 @@ TEST(Win32HostTest, MessageBoxesShowExactTextsTitlesAndButtons) {
   }
 }
 
+// In a Kurdish or Arabic window every message written in its script reads
+// from the right, one that starts with a date too; English stays as ever.
+TEST(Win32HostTest, MessagesInTheWindowsRightToLeftLanguageReadFromTheRight) {
+  struct Case {
+    const char* prompt;
+    bool languageRightToLeft;
+    bool rightToLeft;
+  };
+  const Case cases[] = {
+      {"2027-01-04 16:00 UTC  الفحص على E:", true, true},
+      {"2027-01-04 16:00 UTC  الفحص على E:", false, false},
+      {" Please select a File", true, false},
+      {"Your files are repaired. You can use them again now.", false, false},
+  };
+  for (const Case& c : cases) {
+    const UINT style = Win32Host::messageBoxStyle(c.prompt, ui::msgbox::OkOnly, c.languageRightToLeft);
+    EXPECT_EQ(c.rightToLeft, (style & MB_RTLREADING) != 0) << c.prompt;
+    EXPECT_EQ(c.rightToLeft, (style & MB_RIGHT) != 0) << c.prompt;
+  }
+}
+
 TEST(Win32HostTest, TextsReadInTheDirectionOfTheirFirstLetter) {
   struct Case {
     const char* text;
