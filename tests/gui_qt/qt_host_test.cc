@@ -67,6 +67,36 @@ TEST(QtHostTest, MessageBoxesShowExactTextsTitlesAndButtons) {
   }
 }
 
+// Kurdish and Arabic messages are laid out from the right; in a window
+// that speaks one of them, a message in its script that starts with a date
+// too. English reads as ever.
+TEST(QtHostTest, MessagesInARightToLeftLanguageAreLaidOutFromTheRight) {
+  struct Case {
+    const char* prompt;
+    bool languageRightToLeft;
+    Qt::LayoutDirection expected;
+  };
+  const Case cases[] = {
+      {"فايلهكان چاك بوونهوه ئيستا ئهتوانيت بهكاريان بهينيت", false, Qt::RightToLeft},
+      {"تم إصلاح ملفاتك، ويمكنك استخدامها الآن.", true, Qt::RightToLeft},
+      {"2027-01-04 16:00 UTC  الفحص على E:", true, Qt::RightToLeft},
+      {"2027-01-04 16:00 UTC  الفحص على E:", false, Qt::LeftToRight},
+      {"Your files are repaired. You can use them again now.", false, Qt::LeftToRight},
+      {" Please select a File", true, Qt::LeftToRight},
+  };
+  for (const Case& c : cases) {
+    QtHost host(Scale(96, 96));
+    host.setRightToLeft(c.languageRightToLeft);
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    whenModalOpens([&](QWidget* modal) {
+      direction = modal->layoutDirection();
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    host.messageBox(c.prompt, ui::msgbox::OkOnly, "t");
+    EXPECT_EQ(c.expected, direction) << c.prompt;
+  }
+}
+
 TEST(QtHostTest, EscapeOnAYesNoBoxAnswersNo) {
   QtHost host(Scale(96, 96));
   whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
