@@ -2,6 +2,9 @@
 // selected and first visible rows, visibility, the window's size and title,
 // timers, colours, and the twips-to-pixels conversion.
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -69,6 +72,31 @@ TEST(Win32WindowBinding, WindowTakesItsSizeTitleAndWidthsFromTheModel) {
 
   f.setCaption("another title");
   EXPECT_EQ("another title", textOf(main));
+}
+
+// The folder list's tip, and the window's title, follow the window's
+// language.
+TEST(Win32WindowBinding, TheTitleAndTheFolderListsTipFollowTheLanguage) {
+  Win32Window g;
+  ui::frmMain& f = g.load();
+  HWND tips = g.window->view().toolTips();
+  ASSERT_NE(nullptr, tips);
+  const auto tipOfFolderList = [&] {
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = g.window->hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(g.hwndOf(f.List1));
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return gui_win32::utf8(text);
+  };
+  EXPECT_EQ(std::string(ui::text(ui::Text::FolderListHint, ui::Language::Kurdish)), tipOfFolderList());
+  for (ui::Language language : {ui::Language::English, ui::Language::Arabic}) {
+    f.setLanguage(language);
+    EXPECT_EQ(std::string(ui::text(ui::Text::FolderListHint, language)), tipOfFolderList());
+    EXPECT_EQ(std::string(ui::text(ui::Text::Title, language)), textOf(g.window->hwnd()));
+  }
 }
 
 TEST(Win32WindowBinding, WindowOpensCentredAndTheModelKnowsWhere) {
