@@ -9,10 +9,20 @@ namespace {
 safety::OfferWords wordsIn(ui::Language language) {
   const auto say = [language](ui::Text id) { return std::string(ui::text(id, language)); };
   using ui::Text;
-  return {say(Text::NothingToUndo), say(Text::UndoLast),       say(Text::UndoQuestion),     say(Text::KindScan),
-          say(Text::KindOneFile),   say(Text::ChangeCounts),   say(Text::NothingUndone),    say(Text::NotUndone),
-          say(Text::ChangesTakenBack), say(Text::LeftAsTheyAre), say(Text::NoHistory),      say(Text::HistoryLine),
-          say(Text::RunUndone),     say(Text::RunCutShort)};
+  return {.nothingToUndo = say(Text::NothingToUndo),
+          .undoLast = say(Text::UndoLast),
+          .question = say(Text::UndoQuestion),
+          .kindScan = say(Text::KindScan),
+          .kindOneFile = say(Text::KindOneFile),
+          .counts = say(Text::ChangeCounts),
+          .nothingUndone = say(Text::NothingUndone),
+          .notUndone = say(Text::NotUndone),
+          .changesTakenBack = say(Text::ChangesTakenBack),
+          .leftAsTheyAre = say(Text::LeftAsTheyAre),
+          .noHistory = say(Text::NoHistory),
+          .historyLine = say(Text::HistoryLine),
+          .runUndone = say(Text::RunUndone),
+          .runCutShort = say(Text::RunCutShort)};
 }
 
 }  // namespace
