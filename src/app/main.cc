@@ -23,12 +23,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: drivemend [--drives TABLE] [--home DIR] [--demo]\n"
+    "Usage: drivemend [--drives TABLE] [--home DIR] [--demo] [--lang ckb|en|ar]\n"
     "\n"
     "  --drives TABLE  map drive letters to folders, as DRIVEMEND_DRIVES does:\n"
     "                  \"E=/path/to/stick,removable;F=/srv/disk,fixed,DATA\"\n"
     "  --home DIR      the program folder (virus list, scan report, settings)\n"
     "  --demo          start on a freshly made infected sample drive\n"
+    "  --lang LANG     the window's language for this start: ckb (Kurdish),\n"
+    "                  en (English) or ar (Arabic); the one chosen in its\n"
+    "                  menu is kept for the next start\n"
     "  --help          show this text\n"
     "  --version       show the version\n"
     "\n"
@@ -37,6 +40,7 @@ constexpr const char* kUsage =
 struct Options {
   std::optional<std::string> drives;
   std::optional<std::string> home;
+  std::optional<std::string> lang;
   bool demo = false;
   bool help = false;
   bool version = false;
@@ -70,6 +74,7 @@ Options parseOptions(int argc, char** argv) {
     const char* word = argv[i];
     if (takeValue(word, "--drives", i, argc, argv, o.drives, o.error)) continue;
     if (takeValue(word, "--home", i, argc, argv, o.home, o.error)) continue;
+    if (takeValue(word, "--lang", i, argc, argv, o.lang, o.error)) continue;
     if (std::strcmp(word, "--demo") == 0) o.demo = true;
     else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) o.help = true;
     else if (std::strcmp(word, "--version") == 0) o.version = true;
@@ -107,6 +112,11 @@ int failUsage(const std::string& message) {
 int main(int argc, char** argv) {
   Options options = parseOptions(argc, argv);
   if (!options.error.empty()) return failUsage(options.error);
+  std::optional<drivemend::ui::Language> language;
+  if (options.lang) {
+    language = drivemend::ui::languageOfCode(*options.lang);
+    if (!language) return failUsage("unknown language: " + *options.lang + " (ckb, en or ar)");
+  }
   if (options.help) {
     std::cout << kUsage;
     return 0;
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
     std::cerr << "drivemend: " << problem << " (error " << drivemend::errorNumber(code) << ")\n";
   });
   drivemend::ui::frmMain& form = journaled.form();
+  if (language) form.setLanguage(*language);
   form.Form_Load();
   if (host.ended()) return 0;
 

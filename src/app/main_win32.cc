@@ -27,14 +27,18 @@ using drivemend::gui_win32::utf8;
 using drivemend::gui_win32::wide;
 
 constexpr const char* kUsage =
-    "Usage: drivemend [--home DIR]\n"
+    "Usage: drivemend [--home DIR] [--lang ckb|en|ar]\n"
     "\n"
     "  --home DIR   the program folder (virus list, scan report, settings)\n"
+    "  --lang LANG  the window's language for this start: ckb (Kurdish),\n"
+    "               en (English) or ar (Arabic); the one chosen in its menu\n"
+    "               is kept for the next start\n"
     "  --help       show this text\n"
     "  --version    show the version\n";
 
 struct Options {
   std::optional<std::string> home;
+  std::optional<drivemend::ui::Language> language;
   bool help = false;
   bool version = false;
   std::string error;
@@ -49,6 +53,13 @@ Options parseOptions(const std::vector<std::string>& args) {
       else o.home = args[++i];
     } else if (word.rfind("--home=", 0) == 0) {
       o.home = word.substr(7);
+    } else if (word == "--lang" || word.rfind("--lang=", 0) == 0) {
+      std::string code;
+      if (word.size() > 6) code = word.substr(7);
+      else if (i + 1 < args.size()) code = args[++i];
+      else o.error = "--lang needs a value";
+      if (o.error.empty()) o.language = drivemend::ui::languageOfCode(code);
+      if (o.error.empty() && !o.language) o.error = "unknown language: " + code + " (ckb, en or ar)";
     } else if (word == "--help" || word == "-h" || word == "/?") {
       o.help = true;
     } else if (word == "--version") {
@@ -96,6 +107,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // say so on.
   drivemend::app::JournaledWindow journaled(services, host, nullptr);
   drivemend::ui::frmMain& form = journaled.form();
+  if (options.language) form.setLanguage(*options.language);
   drivemend::gui_win32::HostCheckWindow hostCheck(form, services, journaled.session(), host);
   form.Form_Load();
   if (host.ended()) return 0;

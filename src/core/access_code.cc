@@ -9,7 +9,7 @@ namespace drivemend {
 
 namespace {
 
-constexpr std::string_view kKey = "access-code-hash=";
+constexpr std::string_view kKey = "access-code-hash";
 
 // Verifying costs the memory the hash was made with, on top of the open
 // window; libsodium's interactive preset (64 MiB) took the window past
@@ -25,8 +25,6 @@ bool sodiumReady() {
 
 }  // namespace
 
-std::string settingsPath(const Environment& env) { return env.programFolder() + "\\drivemend.conf"; }
-
 bool isValidAccessCode(std::string_view code) {
   return code.size() == 3 &&
          std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -34,16 +32,7 @@ bool isValidAccessCode(std::string_view code) {
 
 AccessCode AccessCode::load(FileSystem& fs, const Environment& env) {
   AccessCode code;
-  auto text = fs.readFile(settingsPath(env));
-  if (!text) return code;
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, kKey.size()) == kKey) code.m_hash = std::string(line.substr(kKey.size()));
-  }
+  if (auto hash = readSetting(fs, env, kKey)) code.m_hash = std::move(*hash);
   return code;
 }
 
@@ -52,7 +41,7 @@ Status AccessCode::store(FileSystem& fs, const Environment& env, std::string_vie
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, code.data(), code.size(), kOpsLimit, kMemLimit) != 0)
     return ErrorCode::InvalidArgument;
-  return fs.writeFile(settingsPath(env), std::string(kKey) + hash + "\n");
+  return storeSetting(fs, env, kKey, hash);
 }
 
 bool AccessCode::matches(std::string_view typed) const {

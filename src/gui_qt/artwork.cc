@@ -124,7 +124,7 @@ QPixmap banner() {
   return pixmap;
 }
 
-QPixmap pleaseWait() {
+QPixmap pleaseWait(ui::Language language) {
   const int w = art::kPleaseWait.width;
   const int h = art::kPleaseWait.height;
   QPixmap pixmap = canvas(w, h, QColor(0, 0, 0xB4));
@@ -137,15 +137,15 @@ QPixmap pleaseWait() {
   p.drawRect(2, 2, w - 5, h - 5);
 
   // White on blue.
-  const QString text =
-      QString::fromUtf8(art::kPleaseWaitText.data(), static_cast<qsizetype>(art::kPleaseWaitText.size()));
+  const std::string_view words = ui::text(ui::Text::PleaseWait, language);
+  const QString text = QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size()));
   QFont font = fontFor(ui::Font{"Noto Naskh Arabic", 14, true, ui::Charset::Arabic}, {});
   font.setPixelSize(20);
   while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(text) > w - 16)
     font.setPixelSize(font.pixelSize() - 1);
   p.setFont(font);
   p.setRenderHint(QPainter::TextAntialiasing);
-  p.setLayoutDirection(Qt::RightToLeft);
+  p.setLayoutDirection(ui::readsRightToLeft(language) ? Qt::RightToLeft : Qt::LeftToRight);
   p.drawText(QRect(4, 2, w - 8, h - 4), Qt::AlignCenter, text);
   return pixmap;
 }
@@ -245,12 +245,12 @@ QPixmap folderIcon(int size, bool withGlass) {
   return pixmap;
 }
 
-QPixmap draw(ui::PictureKind kind) {
+QPixmap draw(ui::PictureKind kind, ui::Language language) {
   switch (kind) {
     case ui::PictureKind::Skin: return skin();
     case ui::PictureKind::SkinRight: return skinRight();
     case ui::PictureKind::Banner: return banner();
-    case ui::PictureKind::PleaseWait: return pleaseWait();
+    case ui::PictureKind::PleaseWait: return pleaseWait(language);
     case ui::PictureKind::DriveHdd: return driveHdd();
     case ui::PictureKind::DriveCd: return driveCd();
     case ui::PictureKind::DriveRemovable: return driveRemovable();

@@ -6,6 +6,7 @@
 
 #include "drivemend/gui_qt/form_dialog.h"
 #include "drivemend/gui_qt/look.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::gui_qt {
 
@@ -24,6 +25,9 @@ int QtHost::messageBox(const std::string& prompt, int buttons, const std::string
   box.setText(qt(prompt));
   box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
   box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+  // Kurdish and Arabic read from the right: the text and the buttons are
+  // laid out from the right edge, as their readers expect.
+  box.setLayoutDirection(ui::messageReadsRightToLeft(prompt, rightToLeft()) ? Qt::RightToLeft : Qt::LeftToRight);
   // Plain buttons, as the window's own message boxes have.
   for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
   const int answer = box.exec();

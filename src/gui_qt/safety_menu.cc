@@ -16,15 +16,28 @@ namespace {
 
 void openSafetyMenu(MainWindow& window, safety_menu::Menu& model, const QPoint& screen) {
   QMenu menu(&window);
-  std::vector<std::pair<QAction*, safety_menu::Item>> actions;
-  for (const safety_menu::Entry& entry : model.open()) {
-    QAction* action = menu.addAction(QString::fromStdString(entry.caption));
+  const std::vector<safety_menu::Entry> entries = model.open();
+  // Laid out as the window's language reads.
+  menu.setLayoutDirection(window.model().host().rightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  QMenu* languages = nullptr;
+  std::vector<std::pair<QAction*, const safety_menu::Entry*>> actions;
+  for (const safety_menu::Entry& entry : entries) {
+    const QString caption = QString::fromStdString(entry.caption);
+    QAction* action = nullptr;
+    if (entry.item == safety_menu::Item::Language) {
+      if (!languages) languages = menu.addMenu(QString::fromStdString(model.languagesCaption()));
+      action = languages->addAction(caption);
+      action->setCheckable(true);
+      action->setChecked(entry.checked);
+    } else {
+      action = menu.addAction(caption);
+    }
     action->setEnabled(entry.enabled);
-    actions.emplace_back(action, entry.item);
+    actions.emplace_back(action, &entry);
   }
   QAction* chosen = menu.exec(screen);
-  for (const auto& [action, item] : actions)
-    if (action == chosen) model.choose(item);
+  for (const auto& [action, entry] : actions)
+    if (action == chosen) model.choose(*entry);
 }
 
 }  // namespace

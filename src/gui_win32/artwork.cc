@@ -214,7 +214,7 @@ std::wstring noticeFace() {
   return L"Tahoma";
 }
 
-Bitmap pleaseWait() {
+Bitmap pleaseWait(ui::Language language) {
   const int w = art::kPleaseWait.width;
   const int h = art::kPleaseWait.height;
   Canvas c(w, h, RGB(0, 0, 0xB4));
@@ -222,7 +222,8 @@ Bitmap pleaseWait() {
   c.frame(2, 2, w - 3, h - 3, RGB(0xFF, 0xFF, 0xFF));
 
   // White on blue, as large as fits.
-  const std::wstring text = wide(std::string(art::kPleaseWaitText));
+  const std::wstring text = wide(std::string(ui::text(ui::Text::PleaseWait, language)));
+  const UINT reading = ui::readsRightToLeft(language) ? DT_RTLREADING : 0u;
   SetBkMode(c.dc(), TRANSPARENT);
   SetTextColor(c.dc(), RGB(0xFF, 0xFF, 0xFF));
   const std::wstring face = noticeFace();
@@ -232,12 +233,12 @@ Bitmap pleaseWait() {
     HGDIOBJ old = SelectObject(c.dc(), font);
     RECT measure{0, 0, w, h};
     DrawTextW(c.dc(), text.c_str(), static_cast<int>(text.size()), &measure,
-              DT_CALCRECT | DT_SINGLELINE | DT_RTLREADING | DT_NOPREFIX);
+              DT_CALCRECT | DT_SINGLELINE | reading | DT_NOPREFIX);
     const bool fits = measure.right - measure.left <= w - 16 || pixels == 9;
     if (fits) {
       RECT area{4, 2, w - 4, h - 2};
       DrawTextW(c.dc(), text.c_str(), static_cast<int>(text.size()), &area,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_RTLREADING | DT_NOPREFIX);
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | reading | DT_NOPREFIX);
     }
     SelectObject(c.dc(), old);
     DeleteObject(font);
@@ -312,12 +313,12 @@ HICON iconOf(const Bitmap& bitmap) {
   return icon;
 }
 
-Bitmap draw(ui::PictureKind kind) {
+Bitmap draw(ui::PictureKind kind, ui::Language language) {
   switch (kind) {
     case ui::PictureKind::Skin: return skin();
     case ui::PictureKind::SkinRight: return skinRight();
     case ui::PictureKind::Banner: return banner();
-    case ui::PictureKind::PleaseWait: return pleaseWait();
+    case ui::PictureKind::PleaseWait: return pleaseWait(language);
     case ui::PictureKind::DriveHdd: return driveHdd();
     case ui::PictureKind::DriveCd: return driveCd();
     case ui::PictureKind::DriveRemovable: return driveRemovable();

@@ -25,6 +25,7 @@ FormView::FormView(ui::Form& form, Surface& surface, const Scale& scale)
 
 FormView::~FormView() {
   m_form.unobserve(m_observer);
+  for (const auto& [control, id] : m_tipObservers) control->unobserve(id);
   m_timers.clear();
   // Front to back: what a picture box holds goes before the box.
   while (!m_views.empty()) m_views.pop_back();
@@ -76,7 +77,15 @@ void FormView::build() {
     if (!view) continue;
     if (auto* box = dynamic_cast<PictureBoxView*>(view.get())) m_surfaces[control] = &box->surface();
     m_byControl[control] = view.get();
-    if (!control->toolTip().empty()) addToolTip(*view);
+    if (!control->toolTip().empty() && view->hwnd()) {
+      showToolTip(*view, false);
+      // The tip's text changes with the window's language.
+      const ControlView* shown = view.get();
+      const int id = control->observe([this, shown](ui::Change what) {
+        if (what == ui::Change::Style) showToolTip(*shown, true);
+      });
+      m_tipObservers.emplace_back(control, id);
+    }
     m_views.push_back(std::move(view));
   }
 }
@@ -149,7 +158,7 @@ bool FormView::tabKey(const MSG& msg) const {
   return tab(GetKeyState(VK_SHIFT) < 0);
 }
 
-void FormView::addToolTip(const ControlView& view) {
+void FormView::showToolTip(const ControlView& view, bool added) {
   HWND target = view.hwnd();
   if (!target) return;
   if (!m_toolTips) {
@@ -165,7 +174,7 @@ void FormView::addToolTip(const ControlView& view) {
   tool.hwnd = m_surface.hwnd();
   tool.uId = reinterpret_cast<UINT_PTR>(target);
   tool.lpszText = text.data();
-  SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(m_toolTips, added ? TTM_SETTOOLINFOW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void FormView::apply(ui::Change what) {

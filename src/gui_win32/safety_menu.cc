@@ -18,13 +18,27 @@ void SafetyMenu::open(POINT screen) {
   // returns 0 when nothing was chosen.
   const std::vector<safety_menu::Entry> entries = m_model.open();
   HMENU menu = CreatePopupMenu();
+  HMENU languages = nullptr;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    AppendMenuW(menu, MF_STRING | (entries[i].enabled ? 0u : MF_GRAYED), i + 1, wide(entries[i].caption).c_str());
+    const safety_menu::Entry& entry = entries[i];
+    const UINT flags = MF_STRING | (entry.enabled ? 0u : MF_GRAYED) | (entry.checked ? MF_CHECKED : 0u);
+    if (entry.item != safety_menu::Item::Language) {
+      AppendMenuW(menu, flags, i + 1, wide(entry.caption).c_str());
+      continue;
+    }
+    if (!languages) {
+      languages = CreatePopupMenu();
+      AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(languages), wide(m_model.languagesCaption()).c_str());
+    }
+    AppendMenuW(languages, flags, i + 1, wide(entry.caption).c_str());
   }
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, m_window.hwnd(), nullptr));
+  // Laid out as the window's language reads (TrackPopupMenu's TPM_LAYOUTRTL).
+  const UINT layout = m_window.model().host().rightToLeft() ? TPM_LAYOUTRTL : 0u;
+  const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY | layout,
+                                                       screen.x, screen.y, 0, m_window.hwnd(), nullptr));
+  // The language submenu goes with the menu that holds it.
   DestroyMenu(menu);
-  if (chosen >= 1 && chosen <= entries.size()) m_model.choose(entries[chosen - 1].item);
+  if (chosen >= 1 && chosen <= entries.size()) m_model.choose(entries[chosen - 1]);
 }
 
 }  // namespace drivemend::gui_win32

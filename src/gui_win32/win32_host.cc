@@ -2,6 +2,7 @@
 
 #include "drivemend/gui_win32/form_dialog.h"
 #include "drivemend/gui_win32/text.h"
+#include "drivemend/ui/view_text.h"
 
 namespace drivemend::gui_win32 {
 
@@ -10,11 +11,12 @@ HWND Win32Host::owner() const {
   return m_main;
 }
 
-UINT Win32Host::messageBoxStyle(const std::string& prompt, int buttons) {
+UINT Win32Host::messageBoxStyle(const std::string& prompt, int buttons, bool languageRightToLeft) {
   UINT style = buttons == ui::msgbox::YesNo ? MB_YESNO : MB_OK;
-  // The Kurdish messages read from the right, their lines set against the
-  // right edge, as a Kurdish reader expects; the English ones as ever.
-  if (readsRightToLeft(prompt)) style |= MB_RTLREADING | MB_RIGHT;
+  // The Kurdish and Arabic messages read from the right, their lines set
+  // against the right edge, as their readers expect; the English ones as
+  // ever.
+  if (ui::messageReadsRightToLeft(prompt, languageRightToLeft)) style |= MB_RTLREADING | MB_RIGHT;
   return style | MB_SETFOREGROUND;
 }
 
@@ -22,7 +24,7 @@ int Win32Host::messageBox(const std::string& prompt, int buttons, const std::str
   const bool yesNo = buttons == ui::msgbox::YesNo;
   if (m_ended) return yesNo ? ui::msgbox::No : ui::msgbox::Ok;
   const int answer =
-      MessageBoxW(owner(), wide(prompt).c_str(), wide(title).c_str(), messageBoxStyle(prompt, buttons));
+      MessageBoxW(owner(), wide(prompt).c_str(), wide(title).c_str(), messageBoxStyle(prompt, buttons, rightToLeft()));
   if (!yesNo) return ui::msgbox::Ok;
   return answer == IDYES ? ui::msgbox::Yes : ui::msgbox::No;
 }

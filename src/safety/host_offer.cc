@@ -1,5 +1,7 @@
 #include "drivemend/safety/host_offer.h"
 
+#include "drivemend/core/fill_text.h"
+#include "drivemend/platform/path_text.h"
 #include "drivemend/safety/host_clean.h"
 #include "drivemend/safety/payload.h"
 #include "drivemend/safety/quarantine_pack.h"
@@ -10,20 +12,17 @@ namespace {
 
 constexpr std::size_t kShown = 10;
 
-std::string nameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-constexpr const char* kWhatRemoving =
-    "The programs running them are ended, the entries removed and their files kept in the quarantine; "
-    "Explorer shows hidden files again. Undo puts it all back.";
-
-std::string lines(const std::vector<std::string>& items) {
+std::string lines(const std::vector<std::string>& items, const HostWords& words) {
   std::string text;
   for (std::size_t i = 0; i < items.size() && i < kShown; ++i) text += "\n" + items[i];
-  if (items.size() > kShown) text += "\n... and " + std::to_string(items.size() - kShown) + " more";
+  if (items.size() > kShown) text += "\n" + fillText(words.andMore, {std::to_string(items.size() - kShown)});
   return text;
+}
+
+const std::string& className(HostClass c, const HostWords& words) {
+  if (c == HostClass::ReinfectsSticks) return words.reinfects;
+  if (c == HostClass::HidesFiles) return words.hidesFiles;
+  return words.suspicious;
 }
 
 }  // namespace
@@ -34,17 +33,15 @@ HostQuestion HostOffer::checkNow() {
   std::vector<std::string> found;
   for (const HostItem& item : m_check.items) {
     if (!m_check.flagged(item)) continue;
-    found.push_back(std::string(hostClassName(item.finding.cls)) + ": " + item.finding.entry.where + ": " +
-                    item.finding.why);
+    found.push_back(className(item.finding.cls, m_words) + ": " + item.finding.entry.where + ": " + item.finding.why);
   }
   HostQuestion q;
   if (found.empty()) {
-    q.text = "Nothing on this PC re-infects sticks or looks like a worm's (" +
-             std::to_string(m_check.items.size()) + " entries that start by themselves looked at).";
+    q.text = fillText(m_words.nothingFound, {std::to_string(m_check.items.size())});
     return q;
   }
   q.ask = m_asked = true;
-  q.text = "Found on this PC:" + lines(found) + "\n\nRemove them now? " + kWhatRemoving;
+  q.text = m_words.found + lines(found, m_words) + "\n\n" + m_words.removeNow + " " + m_words.whatRemoving;
   return q;
 }
 
@@ -55,7 +52,7 @@ HostQuestion HostOffer::afterScan(const std::vector<DeletedShortcut>& shortcuts)
   for (const Payload& p : findPayloads(m_real.fs, shortcuts)) {
     Result<EntryInfo> info = m_real.fs.entryInfo(p.path);
     Result<std::string> hash = fileHash(m_real.fs, p.path);
-    if (info && hash) seen.push_back({nameOf(p.path), info->size, *hash, p.path + " (on the stick just scanned)"});
+    if (info && hash) seen.push_back({lastName(p.path), info->size, *hash, p.path + " (on the stick just scanned)"});
   }
   if (seen.empty() || !m_host.supported()) return q;
   m_check = checkHost(m_real, m_host, seen);
@@ -66,26 +63,24 @@ HostQuestion HostOffer::afterScan(const std::vector<DeletedShortcut>& shortcuts)
   }
   if (found.empty()) return q;
   q.ask = m_asked = true;
-  q.text = "The stick is clean, but this PC will infect it again: these run the same file as the stick's payload:" +
-           lines(found) + "\n\nRemove them from this PC now? " + kWhatRemoving;
+  q.text = m_words.afterScan + lines(found, m_words) + "\n\n" + m_words.removeFromPc + " " + m_words.whatRemoving;
   return q;
 }
 
 std::string HostOffer::removeAsked() {
-  if (!m_asked) return "Nothing to remove.";
+  if (!m_asked) return m_words.nothingToRemove;
   m_asked = false;
   const HostCleanReport r = cleanHost(m_real, m_host, m_check, m_includeSuspicious);
   std::string text;
   if (r.done.empty()) {
-    text = "Nothing was removed.";
+    text = m_words.nothingRemoved;
   } else {
-    text = "Done on this PC:" + lines(r.done) + "\n\nUndo puts it all back.";
+    text = m_words.done + lines(r.done, m_words) + "\n\n" + m_words.undoPutsBack;
   }
   if (!r.administrator.empty()) {
-    text += "\n\nLeft as they are, since only an administrator may change them (start drivemend as administrator):" +
-            lines(r.administrator);
+    text += "\n\n" + m_words.leftForAdmin + lines(r.administrator, m_words);
   }
-  if (!r.failed.empty()) text += "\n\nNot removed:" + lines(r.failed);
+  if (!r.failed.empty()) text += "\n\n" + m_words.notRemoved + lines(r.failed, m_words);
   return text;
 }
 

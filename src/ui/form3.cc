@@ -2,10 +2,16 @@
 
 namespace drivemend::ui {
 
-Form3::Form3(Platform& platform)
-    : Form("Form3"), UniLabel1("UniLabel1", kHeader), List1("List1"), List2("List2"), m_platform(platform) {
-  setCaption(kTitle);
-  setRightToLeft(true);
+Form3::Form3(Platform& platform, Language language)
+    : Form("Form3"),
+      UniLabel1("UniLabel1", std::string(text(Text::RenamedHeader, language))),
+      List1("List1"),
+      List2("List2"),
+      m_platform(platform) {
+  setCaption(std::string(text(Text::RenamedTitle, language)));
+  // Laid out as the language reads: the header from its edge, the old
+  // paths on the side a reader starts from.
+  setRightToLeft(readsRightToLeft(language));
   setGeometry({0, 0, 8340, 3810});
   setColors(Color::fromRgb(0xFF0000), Color::none());
   const Font tahoma{"Tahoma", 9.75, true, Charset::Arabic};

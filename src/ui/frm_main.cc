@@ -1,6 +1,7 @@
 #include "drivemend/ui/frm_main.h"
 
 #include "drivemend/core/virus_list.h"
+#include "drivemend/ui/artwork.h"
 #include "drivemend/ui/view_text.h"
 
 namespace drivemend::ui {
@@ -28,7 +29,7 @@ frmMain::frmMain(Platform& platform, Host& host, AccessCodeCheck accessCode)
       Image7("Image7", "skin", true),
       Image5("Image5", "skin-right"),
       Image8("Image8", "", true),
-      Label1("Label1", kTitle),
+      Label1("Label1", ""),
       Label17("Label17", "-"),
       Label2("Label2", "X"),
       Label15("Label15", ""),
@@ -58,7 +59,7 @@ frmMain::frmMain(Platform& platform, Host& host, AccessCodeCheck accessCode)
       Image4("Image4", ""),
       File1("File1", platform.fs),
       List1("List1"),
-      Picture3("Picture3", "please-wait"),
+      Picture3("Picture3", ""),
       Image6("Image6", "banner", true),
       Label18("Label18", "V 1.7"),
       Label9("Label9", "No.:"),
@@ -89,9 +90,25 @@ frmMain::frmMain(Platform& platform, Host& host, AccessCodeCheck accessCode)
   for (int i = 0; i < 24; ++i) Im[i] = std::make_unique<Picture>("Im(" + std::to_string(i) + ")");
   placeControls();
   wireEvents();
+  setLanguage(loadLanguage(platform.fs, platform.env));
 }
 
 frmMain::~frmMain() = default;
+
+void frmMain::setLanguage(Language language) {
+  m_language = language;
+  Label1.setCaption(text(Text::Title, language));
+  // Start-up copies the title into the caption; a later change does too.
+  if (!caption().empty()) setCaption(Label1.caption());
+  List1.setToolTip(std::string(text(Text::FolderListHint, language)));
+  Picture3.setPicture(pleaseWaitPicture(language));
+  m_host.setRightToLeft(readsRightToLeft(language));
+}
+
+Status frmMain::chooseLanguage(Language language) {
+  setLanguage(language);
+  return storeLanguage(m_platform.fs, m_platform.env, language);
+}
 
 void frmMain::placeControls() {
   setGeometry({0, 0, kWideWidth, kHeight});
@@ -151,7 +168,6 @@ void frmMain::placeControls() {
   add(style(File1, {6480, 240, 2415, 4575}, none, none, msSans()), &Picture2);
 
   add(List1).setGeometry({3480, 1800, 3135, 4545});
-  List1.setToolTip("دوو كليك داگره بۆ كردنهوه");
   add(style(Picture3, {4080, 3000, 2355, 630}, Color::systemWindow(), none, windowFont()));
   Picture3.setVisible(false);
   add(Image6).setGeometry({180, 6375, 8790, 390});
@@ -226,7 +242,7 @@ void frmMain::wireEvents() {
 }
 
 Form3& frmMain::form3() {
-  if (!m_form3) m_form3 = std::make_unique<Form3>(m_platform);
+  if (!m_form3) m_form3 = std::make_unique<Form3>(m_platform, m_language);
   return *m_form3;
 }
 

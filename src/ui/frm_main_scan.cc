@@ -8,11 +8,6 @@
 
 namespace drivemend::ui {
 
-namespace {
-constexpr const char* kDoneMessage = "فايلهكان چاك بوونهوه ئيستا ئهتوانيت بهكاريان بهينيت";
-constexpr const char* kDoneTitle = "تهواو";
-}  // namespace
-
 void frmMain::Command1_Click() {
   if (isScanning()) {
     Command1.setCaption("Scan");
@@ -71,7 +66,8 @@ void frmMain::Timer10_Timer() {
   if (!m_platform.fs.setAttributes(guard, attr::ReadOnly | attr::Hidden | attr::System) && planted)
     noteNotChanged(guard);
   if (scannedDriveWentAway()) return;
-  m_host.messageBox(kDoneMessage, msgbox::OkOnly, kDoneTitle);
+  m_host.messageBox(std::string(text(Text::DoneMessage, m_language)), msgbox::OkOnly,
+                    std::string(text(Text::DoneTitle, m_language)));
   if (onScanCompleted) onScanCompleted();
   reselectDriveRow();
   Picture3.setVisible(false);

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "drivemend/gui_qt/artwork.h"
+#include "drivemend/ui/artwork.h"
 #include "gui_fixture.h"
 
 namespace drivemend::test {
@@ -46,6 +47,27 @@ TEST(ArtworkTest, SkinHasBlueTitleTealTabAndBodyAndItsOwnRightEdge) {
   // The right edge is the skin's own last columns, title strip and frame.
   const QImage edge = gui_qt::picture("skin-right").toImage();
   for (int y : {0, 10, 23, 200, 470, 482}) EXPECT_EQ(skin.pixel(807 - 8 + 7, y), edge.pixel(7, y)) << y;
+}
+
+// The notice in each language: the same size, the same blue band and
+// white frame, each with its own words in white.
+TEST(ArtworkTest, ThePleaseWaitNoticeIsDrawnAlikeInEachLanguage) {
+  QList<QImage> notices;
+  for (ui::Language language : ui::kLanguages) {
+    const std::string name = ui::pleaseWaitPicture(language);
+    const QImage image = gui_qt::picture(name).toImage();
+    ASSERT_EQ(QSize(157, 42), image.size()) << name;
+    EXPECT_EQ(QColor(Qt::white), QColor(image.pixel(2, 2))) << name;
+    EXPECT_EQ(QColor(Qt::white), QColor(image.pixel(154, 39))) << name;
+    EXPECT_GT(QColor(image.pixel(6, 6)).blue(), 200) << name;
+    int white = 0;
+    for (int y = 6; y < 36; ++y)
+      for (int x = 6; x < 151; ++x) white += QColor(image.pixel(x, y)) == QColor(Qt::white);
+    EXPECT_GT(white, 40) << name << ": its words";
+    for (const QImage& other : notices) EXPECT_NE(other, image) << name;
+    notices << image;
+  }
+  EXPECT_EQ(gui_qt::picture("please-wait").toImage(), notices.front()) << "Kurdish, as ever";
 }
 
 TEST(ArtworkTest, WindowIconsComeInBothSizes) {

@@ -43,8 +43,8 @@ TEST(WindowBindingTest, WindowTakesItsSizeTitleAndWidthsFromTheModel) {
   ui::frmMain& f = g.load();
   EXPECT_TRUE(g.window->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(QSize(610, 483), g.window->size());  // 9150 x 7245 twips
-  EXPECT_EQ(gui_qt::utf8(g.window->windowTitle()), ui::frmMain::kTitle);
-  EXPECT_EQ(gui_qt::utf8(g.widget<LabelWidget>(f.Label1)->caption()), ui::frmMain::kTitle);
+  EXPECT_EQ(gui_qt::utf8(g.window->windowTitle()), std::string(ui::text(ui::Text::Title, ui::Language::Kurdish)));
+  EXPECT_EQ(gui_qt::utf8(g.widget<LabelWidget>(f.Label1)->caption()), std::string(ui::text(ui::Text::Title, ui::Language::Kurdish)));
   EXPECT_EQ(602, g.widget<PictureWidget>(f.Image5)->x());
 
   f.setWidth(ui::frmMain::kWideWidth);

@@ -67,6 +67,36 @@ TEST(QtHostTest, MessageBoxesShowExactTextsTitlesAndButtons) {
   }
 }
 
+// Kurdish and Arabic messages are laid out from the right; in a window
+// that speaks one of them, a message in its script that starts with a date
+// too. English reads as ever.
+TEST(QtHostTest, MessagesInARightToLeftLanguageAreLaidOutFromTheRight) {
+  struct Case {
+    const char* prompt;
+    bool languageRightToLeft;
+    Qt::LayoutDirection expected;
+  };
+  const Case cases[] = {
+      {"فايلهكان چاك بوونهوه ئيستا ئهتوانيت بهكاريان بهينيت", false, Qt::RightToLeft},
+      {"تم إصلاح ملفاتك، ويمكنك استخدامها الآن.", true, Qt::RightToLeft},
+      {"2027-01-04 16:00 UTC  الفحص على E:", true, Qt::RightToLeft},
+      {"2027-01-04 16:00 UTC  الفحص على E:", false, Qt::LeftToRight},
+      {"Your files are repaired. You can use them again now.", false, Qt::LeftToRight},
+      {" Please select a File", true, Qt::LeftToRight},
+  };
+  for (const Case& c : cases) {
+    QtHost host(Scale(96, 96));
+    host.setRightToLeft(c.languageRightToLeft);
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    whenModalOpens([&](QWidget* modal) {
+      direction = modal->layoutDirection();
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    host.messageBox(c.prompt, ui::msgbox::OkOnly, "t");
+    EXPECT_EQ(c.expected, direction) << c.prompt;
+  }
+}
+
 TEST(QtHostTest, EscapeOnAYesNoBoxAnswersNo) {
   QtHost host(Scale(96, 96));
   whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
@@ -88,13 +118,13 @@ TEST(QtHostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     auto* dialog = qobject_cast<FormDialog*>(modal);
     ASSERT_NE(nullptr, dialog);
     EXPECT_EQ(Qt::RightToLeft, dialog->layoutDirection());
-    EXPECT_EQ(ui::Form3::kTitle, gui_qt::utf8(dialog->windowTitle()));
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedTitle, ui::Language::Kurdish)), gui_qt::utf8(dialog->windowTitle()));
     EXPECT_EQ(QSize(556, 254), dialog->size());  // 8340 x 3810 twips of client area
     EXPECT_TRUE(dialog->hasCloseBox());
     EXPECT_FALSE(dialog->windowIcon().isNull());
     auto* header = dialog->view().widget<gui_qt::LabelWidget>(form.UniLabel1);
     ASSERT_NE(nullptr, header);
-    EXPECT_EQ(ui::Form3::kHeader, gui_qt::utf8(header->caption()));
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedHeader, ui::Language::Kurdish)), gui_qt::utf8(header->caption()));
     auto* old = dialog->view().widget<gui_qt::ListWidget>(form.List1);
     auto* fresh = dialog->view().widget<gui_qt::ListWidget>(form.List2);
     ASSERT_TRUE(old && fresh);

@@ -33,18 +33,32 @@ class MenuWatch {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     std::vector<std::string> entries;
-    for (QAction* action : menu->actions()) entries.push_back(action->text().toStdString());
+    for (QAction* action : menu->actions()) {
+      entries.push_back(action->text().toStdString());
+      if (!action->menu()) continue;
+      std::vector<std::pair<std::string, bool>> inner;
+      for (QAction* each : action->menu()->actions()) inner.emplace_back(each->text().toStdString(), each->isChecked());
+      submenus.push_back(inner);
+    }
     opened.push_back(entries);
+    directions.push_back(menu->layoutDirection());
     menu->close();
   }
 
   std::vector<std::vector<std::string>> opened;
+  // The entries of each submenu, with whether each is checked.
+  std::vector<std::vector<std::pair<std::string, bool>>> submenus;
+  std::vector<Qt::LayoutDirection> directions;
 
  private:
   QTimer m_timer;
 };
 
-const std::vector<std::string> kSafetyEntries{"Nothing to undo", "Show history"};
+// The window speaks Kurdish unless told otherwise: so does its menu, whose
+// last entry holds the languages.
+const std::vector<std::string> kSafetyEntries{std::string(ui::text(ui::Text::NothingToUndo, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::ShowHistory, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::LanguageMenu, ui::Language::Kurdish))};
 
 class SafetyMenuWindow : public GuiWindow {
  public:
@@ -158,6 +172,43 @@ TEST(SafetyMenuTest, KeysOpenTheMenuWhereverTheFocusIs) {
                              QKeySequence(c.keys).toString().toStdString();
     ASSERT_EQ(1u, g.watch.opened.size()) << name;
     EXPECT_EQ(kSafetyEntries, g.watch.opened.front()) << name;
+  }
+}
+
+// The menu speaks the window's language and reads its way; its last entry
+// lists the languages in their own names, the one spoken checked.
+TEST(SafetyMenuTest, TheMenuSpeaksTheWindowsLanguageAndListsTheLanguages) {
+  SafetyMenuWindow g;
+  struct Case {
+    ui::Language language;
+    Qt::LayoutDirection direction;
+  };
+  const Case cases[] = {
+      {ui::Language::Kurdish, Qt::RightToLeft},
+      {ui::Language::English, Qt::LeftToRight},
+      {ui::Language::Arabic, Qt::RightToLeft},
+  };
+  for (const Case& c : cases) {
+    const ui::Language l = c.language;
+    SCOPED_TRACE(std::string(ui::languageCode(l)));
+    g.form->setLanguage(l);
+    g.watch.opened.clear();
+    g.watch.submenus.clear();
+    g.watch.directions.clear();
+    g.activate();
+    QTest::keyClick(g.window.get(), Qt::Key_Menu);
+    g.watch.look();
+    ASSERT_EQ(1u, g.watch.opened.size());
+    EXPECT_EQ((std::vector<std::string>{std::string(ui::text(ui::Text::NothingToUndo, l)),
+                                        std::string(ui::text(ui::Text::ShowHistory, l)),
+                                        std::string(ui::text(ui::Text::LanguageMenu, l))}),
+              g.watch.opened.front());
+    EXPECT_EQ(c.direction, g.watch.directions.front());
+    ASSERT_EQ(1u, g.watch.submenus.size());
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"کوردی", l == ui::Language::Kurdish},
+                                                         {"English", l == ui::Language::English},
+                                                         {"العربية", l == ui::Language::Arabic}}),
+              g.watch.submenus.front());
   }
 }
 

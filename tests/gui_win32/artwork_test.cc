@@ -6,11 +6,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "drivemend/gui_win32/artwork.h"
+#include "drivemend/ui/artwork.h"
 
 namespace drivemend::test {
 namespace {
@@ -75,6 +77,32 @@ TEST(Win32Artwork, PicturesHaveTheirSizesAndColours) {
     }
   EXPECT_GT(white, 30) << "the notice's words";
   EXPECT_GT(blue, white);
+}
+
+// The notice in each language: the same size, band and frame, each with
+// words of its own in white.
+TEST(Win32Artwork, ThePleaseWaitNoticeIsDrawnAlikeInEachLanguage) {
+  std::vector<std::vector<std::uint32_t>> notices;
+  for (ui::Language language : ui::kLanguages) {
+    const std::string name = ui::pleaseWaitPicture(language);
+    SCOPED_TRACE(name);
+    const Bitmap wait = gui_win32::picture(name);
+    ASSERT_TRUE(wait);
+    ASSERT_EQ(157, wait.width);
+    ASSERT_EQ(42, wait.height);
+    EXPECT_EQ(pixel(gui_win32::picture("please-wait"), 2, 2), pixel(wait, 2, 2)) << "the frame";
+    EXPECT_EQ(pixel(gui_win32::picture("please-wait"), 6, 6), pixel(wait, 6, 6)) << "the band";
+    std::vector<std::uint32_t> pixels;
+    int white = 0;
+    for (int y = 5; y < wait.height - 5; ++y)
+      for (int x = 5; x < wait.width - 5; ++x) {
+        pixels.push_back(pixel(wait, x, y));
+        if ((pixels.back() & 0xFFFFFF) == 0xFFFFFF) ++white;
+      }
+    EXPECT_GT(white, 30) << "the notice's words";
+    for (const auto& other : notices) EXPECT_NE(other, pixels);
+    notices.push_back(pixels);
+  }
 }
 
 TEST(Win32Artwork, TheTitleStripIsBlueAcrossTheSkinAndItsRightEdge) {

@@ -2,6 +2,9 @@
 // selected and first visible rows, visibility, the window's size and title,
 // timers, colours, and the twips-to-pixels conversion.
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -60,7 +63,7 @@ TEST(Win32WindowBinding, WindowTakesItsSizeTitleAndWidthsFromTheModel) {
   EXPECT_EQ(0, GetWindowLongPtrW(main, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME)) << "no frame, no title bar";
   EXPECT_EQ(610, clientSize(main).cx);  // 9150 x 7245 twips
   EXPECT_EQ(483, clientSize(main).cy);
-  EXPECT_EQ(ui::frmMain::kTitle, textOf(main));
+  EXPECT_EQ(std::string(ui::text(ui::Text::Title, ui::Language::Kurdish)), textOf(main));
 
   f.setWidth(ui::frmMain::kWideWidth);
   EXPECT_EQ(807, clientSize(main).cx);
@@ -69,6 +72,31 @@ TEST(Win32WindowBinding, WindowTakesItsSizeTitleAndWidthsFromTheModel) {
 
   f.setCaption("another title");
   EXPECT_EQ("another title", textOf(main));
+}
+
+// The folder list's tip, and the window's title, follow the window's
+// language.
+TEST(Win32WindowBinding, TheTitleAndTheFolderListsTipFollowTheLanguage) {
+  Win32Window g;
+  ui::frmMain& f = g.load();
+  HWND tips = g.window->view().toolTips();
+  ASSERT_NE(nullptr, tips);
+  const auto tipOfFolderList = [&] {
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = g.window->hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(g.hwndOf(f.List1));
+    tool.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return gui_win32::utf8(text);
+  };
+  EXPECT_EQ(std::string(ui::text(ui::Text::FolderListHint, ui::Language::Kurdish)), tipOfFolderList());
+  for (ui::Language language : {ui::Language::English, ui::Language::Arabic}) {
+    f.setLanguage(language);
+    EXPECT_EQ(std::string(ui::text(ui::Text::FolderListHint, language)), tipOfFolderList());
+    EXPECT_EQ(std::string(ui::text(ui::Text::Title, language)), textOf(g.window->hwnd()));
+  }
 }
 
 TEST(Win32WindowBinding, WindowOpensCentredAndTheModelKnowsWhere) {

@@ -32,6 +32,8 @@ class MenuWatch {
   MenuWatch& operator=(const MenuWatch&) = delete;
 
   std::vector<std::vector<std::string>> opened;
+  // The entries of each submenu, with whether each is checked.
+  std::vector<std::vector<std::pair<std::string, bool>>> submenus;
 
  private:
   static BOOL CALLBACK findMenu(HWND hwnd, LPARAM found) {
@@ -49,6 +51,16 @@ class MenuWatch {
       wchar_t text[128] = {};
       if (GetMenuStringW(menu, static_cast<UINT>(i), text, 128, MF_BYPOSITION) > 0)
         entries.push_back(gui_win32::utf8(text));
+      HMENU inner = GetSubMenu(menu, i);
+      if (!inner) continue;
+      std::vector<std::pair<std::string, bool>> items;
+      for (int j = 0; j < GetMenuItemCount(inner); ++j) {
+        wchar_t name[128] = {};
+        GetMenuStringW(inner, static_cast<UINT>(j), name, 128, MF_BYPOSITION);
+        const bool checked = (GetMenuState(inner, static_cast<UINT>(j), MF_BYPOSITION) & MF_CHECKED) != 0;
+        items.emplace_back(gui_win32::utf8(name), checked);
+      }
+      s_watch->submenus.push_back(items);
     }
     s_watch->opened.push_back(entries);
     EndMenu();
@@ -58,7 +70,11 @@ class MenuWatch {
   UINT_PTR m_timer = 0;
 };
 
-const std::vector<std::string> kSafetyEntries{"Nothing to undo", "Show history"};
+// The window speaks Kurdish unless told otherwise: so does its menu, whose
+// last entry holds the languages.
+const std::vector<std::string> kSafetyEntries{std::string(ui::text(ui::Text::NothingToUndo, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::ShowHistory, ui::Language::Kurdish)),
+                                              std::string(ui::text(ui::Text::LanguageMenu, ui::Language::Kurdish))};
 
 POINT middleOf(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -243,6 +259,34 @@ TEST_F(SafetyMenuTest, KeysOpenTheMenuWhereverTheFocusIs) {
   pump();
   ASSERT_EQ(1u, watch.opened.size());
   EXPECT_EQ(kSafetyEntries, watch.opened.front());
+}
+
+// The menu speaks the window's language; its last entry lists the
+// languages in their own names, the one spoken checked.
+TEST_F(SafetyMenuTest, TheMenuSpeaksTheWindowsLanguageAndListsTheLanguages) {
+  gui_win32::MainWindow& window = *g.window;
+  for (ui::Language l : ui::kLanguages) {
+    SCOPED_TRACE(std::string(ui::languageCode(l)));
+    form->setLanguage(l);
+    watch.opened.clear();
+    watch.submenus.clear();
+    HWND focus = g.hwndOf(form->List1);
+    SetFocus(focus);
+    EXPECT_TRUE(loopTakes(window, focus, WM_KEYDOWN, VK_APPS));
+    pump();
+    EXPECT_TRUE(loopTakes(window, focus, WM_KEYUP, VK_APPS));
+    pump();
+    ASSERT_EQ(1u, watch.opened.size());
+    EXPECT_EQ((std::vector<std::string>{std::string(ui::text(ui::Text::NothingToUndo, l)),
+                                        std::string(ui::text(ui::Text::ShowHistory, l)),
+                                        std::string(ui::text(ui::Text::LanguageMenu, l))}),
+              watch.opened.front());
+    ASSERT_EQ(1u, watch.submenus.size());
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"کوردی", l == ui::Language::Kurdish},
+                                                         {"English", l == ui::Language::English},
+                                                         {"العربية", l == ui::Language::Arabic}}),
+              watch.submenus.front());
+  }
 }
 
 }  // namespace

@@ -85,6 +85,27 @@ TEST(Win32HostTest, MessageBoxesShowExactTextsTitlesAndButtons) {
   }
 }
 
+// In a Kurdish or Arabic window every message written in its script reads
+// from the right, one that starts with a date too; English stays as ever.
+TEST(Win32HostTest, MessagesInTheWindowsRightToLeftLanguageReadFromTheRight) {
+  struct Case {
+    const char* prompt;
+    bool languageRightToLeft;
+    bool rightToLeft;
+  };
+  const Case cases[] = {
+      {"2027-01-04 16:00 UTC  الفحص على E:", true, true},
+      {"2027-01-04 16:00 UTC  الفحص على E:", false, false},
+      {" Please select a File", true, false},
+      {"Your files are repaired. You can use them again now.", false, false},
+  };
+  for (const Case& c : cases) {
+    const UINT style = Win32Host::messageBoxStyle(c.prompt, ui::msgbox::OkOnly, c.languageRightToLeft);
+    EXPECT_EQ(c.rightToLeft, (style & MB_RTLREADING) != 0) << c.prompt;
+    EXPECT_EQ(c.rightToLeft, (style & MB_RIGHT) != 0) << c.prompt;
+  }
+}
+
 TEST(Win32HostTest, TextsReadInTheDirectionOfTheirFirstLetter) {
   struct Case {
     const char* text;
@@ -116,7 +137,7 @@ TEST(Win32HostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     FormDialog* dialog = dialogOf(hwnd);
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL);
-    EXPECT_EQ(ui::Form3::kTitle, textOf(hwnd));
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedTitle, ui::Language::Kurdish)), textOf(hwnd));
     RECT client;
     GetClientRect(hwnd, &client);
     EXPECT_EQ(556, client.right);  // 8340 x 3810 twips of client area
@@ -127,7 +148,7 @@ TEST(Win32HostTest, RenamedFoldersWindowReadsRightToLeftUntilItsCloseBox) {
     EXPECT_NE(0, SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
     auto* header = dialog->view().view<gui_win32::LabelView>(form.UniLabel1);
     ASSERT_NE(nullptr, header);
-    EXPECT_EQ(ui::Form3::kHeader, header->model().caption());
+    EXPECT_EQ(std::string(ui::text(ui::Text::RenamedHeader, ui::Language::Kurdish)), header->model().caption());
     auto* old = dialog->view().view<gui_win32::ListBoxView>(form.List1);
     auto* fresh = dialog->view().view<gui_win32::ListBoxView>(form.List2);
     ASSERT_TRUE(old && fresh);

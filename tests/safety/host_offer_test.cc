@@ -7,6 +7,7 @@
 #include "drivemend/safety/host_offer.h"
 #include "drivemend/safety/journaled_session.h"
 #include "drivemend/safety/offers.h"
+#include "drivemend/safety_menu/menu.h"
 #include "memory_pc.h"
 #include "safety_fixture.h"
 #include "shell_link_writer.h"
@@ -22,7 +23,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 TEST(HostOfferTest, CheckThisPcTellsWhatItFoundAndRemovesItOnlyWhenAsked) {
   TestMachine m({DriveSpec('C', "fixed")});
   MemoryPc pc;
-  safety::HostOffer offer(m.platform(), pc);
+  safety::HostOffer offer(m.platform(), pc, safety_menu::hostWordsIn(ui::Language::English));
   ASSERT_TRUE(offer.available());
   safety::HostQuestion q = offer.checkNow();
   EXPECT_FALSE(q.ask);
@@ -42,7 +43,10 @@ TEST(HostOfferTest, CheckThisPcTellsWhatItFoundAndRemovesItOnlyWhenAsked) {
   EXPECT_FALSE(pc.get({"HKCU", 0, kRun}, "Updater"));
   EXPECT_EQ("Nothing to remove.", offer.removeAsked()) << "a removal is asked for again each time";
   // The window's undo menu offers the removal back.
-  const safety::UndoOffer undo = safety::lastUndoOffer(m.fs(), m.platform().env.programFolder());
+  safety::OfferWords words;
+  words.undoLastHost = "Undo last removal from this PC";
+  words.hostQuestion = "Put back what was removed on %1? (%2)";
+  const safety::UndoOffer undo = safety::lastUndoOffer(m.fs(), m.platform().env.programFolder(), words);
   EXPECT_TRUE(undo.available);
   EXPECT_EQ("Undo last removal from this PC", undo.caption);
   EXPECT_TRUE(has(undo.question, "ended 0, removed 1, quarantined 1, settings 0")) << undo.question;
@@ -72,7 +76,7 @@ TEST(HostOfferTest, AfterAScanItAsksOnlyWhenThePcRunsTheSticksPayload) {
     m.file('C', "Users/ana/AppData/Roaming/x.js", c.planted);
     MemoryPc pc;
     pc.set({"HKCU", 0, kRun}, "js", regText("wscript.exe //B C:\\Users\\ana\\AppData\\Roaming\\x.js"));
-    safety::HostOffer offer(m.platform(), pc);
+    safety::HostOffer offer(m.platform(), pc, safety_menu::hostWordsIn(ui::Language::English));
     const safety::HostQuestion q = offer.afterScan(shortcuts);
     EXPECT_EQ(c.ask, q.ask) << q.text;
     if (!c.ask) {
@@ -93,7 +97,7 @@ TEST(HostOfferTest, NoPayloadNoQuestion) {
   TestMachine m({DriveSpec('C', "fixed")});
   MemoryPc pc;
   pc.set({"HKCU", 0, kRun}, "x", regText("wscript.exe //B C:\\Users\\ana\\AppData\\Roaming\\x.vbs"));
-  safety::HostOffer offer(m.platform(), pc);
+  safety::HostOffer offer(m.platform(), pc, safety_menu::hostWordsIn(ui::Language::English));
   EXPECT_FALSE(offer.afterScan({}).ask);
   EXPECT_FALSE(offer.afterScan({{"C:\\a.lnk", safety::ShortcutNote{false, "", "", "", "unreadable"}}}).ask);
 }

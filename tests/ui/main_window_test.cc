@@ -64,7 +64,7 @@ TEST(StartUpTest, LayoutTitleAndGlyphAfterStartUp) {
   EXPECT_EQ(f.height(), f.Image7.height());
   EXPECT_EQ(8790, f.Image6.width());
   EXPECT_EQ(f.Label1.caption(), f.caption());
-  EXPECT_EQ(frmMain::kTitle, f.caption());
+  EXPECT_EQ(std::string(ui::text(ui::Text::Title, ui::Language::Kurdish)), f.caption());
   EXPECT_EQ("", f.Label7.caption());
   EXPECT_EQ("icon", f.Image8.picture());
   EXPECT_EQ(1000, f.Timer2.interval());

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "drivemend/core/fill_text.h"
 #include "drivemend/safety/journaled_session.h"
 #include "drivemend/safety_menu/menu.h"
 #include "drivemend/ui/frm_main.h"
@@ -31,6 +32,9 @@ class UndoMenuTest : public ::testing::Test {
     {
       WorkingDirectory cwd(workDir.path());
       form = std::make_unique<ui::frmMain>(journaled.platform(), host);
+      // The entries and messages below are checked in English; the other
+      // languages are checked at the end.
+      form->setLanguage(language);
       form->onRunStart = journaled.runStarts();
       form->Form_Load();
     }
@@ -44,11 +48,13 @@ class UndoMenuTest : public ::testing::Test {
   }
   Entries open() {
     Entries entries;
-    for (const safety_menu::Entry& e : menu->open()) entries.emplace_back(e.caption, e.enabled);
+    for (const safety_menu::Entry& e : menu->open())
+      if (e.item != safety_menu::Item::Language) entries.emplace_back(e.caption, e.enabled);
     return entries;
   }
   const ShownMessage& lastMessage() const { return host.messages.back(); }
 
+  ui::Language language = ui::Language::English;
   TestMachine m;
   TempDir workDir;
   ScriptedHost host;
@@ -140,6 +146,81 @@ TEST_F(UndoMenuTest, DuringAScanUndoWaitsAndTheRunGoesOn) {
   ASSERT_FALSE(form->isScanning());
   EXPECT_EQ((Entries{{"Undo last scan of E:", true}, {"Show history", true}}), open());
   EXPECT_EQ(nullptr, journaled.journal().current());
+}
+
+std::string say(ui::Text id, ui::Language language) { return std::string(ui::text(id, language)); }
+
+// The languages are listed in their own names, the one spoken checked;
+// choosing one makes the menu, its messages and the window speak it, and
+// keeps it for the next start.
+TEST_F(UndoMenuTest, ALanguageChosenInTheMenuIsSpokenAtOnceAndKept) {
+  language = ui::Language::Kurdish;
+  load();
+  const std::vector<safety_menu::Entry> entries = menu->open();
+  std::vector<std::pair<std::string, bool>> languages;
+  for (const safety_menu::Entry& e : entries)
+    if (e.item == safety_menu::Item::Language) languages.emplace_back(e.caption, e.checked);
+  EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"کوردی", true}, {"English", false}, {"العربية", false}}),
+            languages);
+  EXPECT_EQ(say(ui::Text::LanguageMenu, ui::Language::Kurdish), menu->languagesCaption());
+
+  const safety_menu::Entry arabic = entries.back();
+  ASSERT_EQ(ui::Language::Arabic, arabic.language);
+  menu->choose(arabic);
+  EXPECT_EQ(ui::Language::Arabic, form->language());
+  EXPECT_EQ(say(ui::Text::Title, ui::Language::Arabic), form->caption());
+  EXPECT_TRUE(host.rightToLeft());
+  EXPECT_EQ((Entries{{"لا يوجد ما يمكن التراجع عنه", false}, {"عرض السجل", true}}), open());
+  EXPECT_EQ("اللغة", menu->languagesCaption());
+  menu->choose(safety_menu::Item::History);
+  EXPECT_EQ(say(ui::Text::NoHistory, ui::Language::Arabic), lastMessage().prompt);
+  EXPECT_EQ(say(ui::Text::HistoryTitle, ui::Language::Arabic), lastMessage().title);
+  EXPECT_EQ(ui::Language::Arabic, ui::loadLanguage(m.fs(), m.platform().env));
+
+  for (const safety_menu::Entry& e : menu->open())
+    if (e.item == safety_menu::Item::Language && e.language == ui::Language::English) menu->choose(e);
+  EXPECT_FALSE(host.rightToLeft());
+  EXPECT_EQ((Entries{{"Nothing to undo", false}, {"Show history", true}}), open());
+  EXPECT_EQ(ui::Language::English, ui::loadLanguage(m.fs(), m.platform().env));
+}
+
+// Undo's entry, question and result, and the history, each in the
+// window's language with its words in their places.
+TEST_F(UndoMenuTest, UndoAndHistorySpeakTheWindowsLanguage) {
+  for (ui::Language each : ui::kLanguages) {
+    SCOPED_TRACE(std::string(ui::languageCode(each)));
+    language = each;
+    host.messages.clear();
+    m.file('E', "notes.txt", "n", attr::Hidden | attr::System);
+    load();
+    scan();
+    const std::string kind = say(ui::Text::KindScan, each);
+    EXPECT_EQ((Entries{{fillText(say(ui::Text::UndoLast, each), {kind, "E:"}), true},
+                       {say(ui::Text::ShowHistory, each), true}}),
+              open());
+    host.messages.clear();
+    host.answers = {ui::msgbox::Yes};
+    menu->choose(safety_menu::Item::Undo);
+    ASSERT_EQ(2u, host.messages.size());
+    const std::string counts = fillText(say(ui::Text::ChangeCounts, each), {"1", "0", "0", "0"});
+    for (const ShownMessage& shown : host.messages) {
+      EXPECT_EQ(say(ui::Text::UndoTitle, each), shown.title);
+      EXPECT_EQ(std::string::npos, shown.prompt.find('%')) << shown.prompt;
+    }
+    EXPECT_NE(std::string::npos, host.messages[0].prompt.find("(" + counts + ")")) << host.messages[0].prompt;
+    EXPECT_EQ(0u, host.messages[0].prompt.find(fillText(say(ui::Text::UndoQuestion, each), {"E:", kind}).substr(0, 8)))
+        << host.messages[0].prompt;
+    // The unhidden file, and the planted AutoRun.Inf folder and its attributes.
+    EXPECT_EQ(fillText(say(ui::Text::ChangesTakenBack, each), {"3", "E:"}), host.messages[1].prompt);
+    EXPECT_EQ(ui::readsRightToLeft(each), host.rightToLeft());
+
+    menu->choose(safety_menu::Item::History);
+    const std::string history = lastMessage().prompt;
+    EXPECT_EQ(say(ui::Text::HistoryTitle, each), lastMessage().title);
+    EXPECT_NE(std::string::npos, history.find(fillText("%1 %2", {kind, "E:"}).substr(0, kind.size()))) << history;
+    EXPECT_NE(std::string::npos, history.find(": " + counts + " " + say(ui::Text::RunUndone, each))) << history;
+    EXPECT_EQ(std::string::npos, history.find('%')) << history;
+  }
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ TEST(PictureKindTest, EveryPictureTheWindowNamesIsOneTheViewsDraw) {
 }
 
 int g_drawn = 0;
-int drawAndCount(PictureKind kind) {
+int drawAndCount(PictureKind kind, Language language) {
   ++g_drawn;
-  return static_cast<int>(kind) + 1;
+  return static_cast<int>(kind) + 1 + 100 * static_cast<int>(language);
 }
 
 TEST(PictureKindTest, EachPictureIsDrawnOnceAndKept) {
@@ -93,6 +93,26 @@ TEST(PictureKindTest, EachPictureIsDrawnOnceAndKept) {
   EXPECT_EQ(1, g_drawn);
   EXPECT_EQ(banner, keptPicture("banner", drawAndCount));
   EXPECT_EQ(2, g_drawn);
+  // The notice writes words: each language's is a picture of its own.
+  const int wait = static_cast<int>(PictureKind::PleaseWait) + 1;
+  EXPECT_EQ(wait + 100, keptPicture("please-wait.en", drawAndCount));
+  EXPECT_EQ(wait + 200, keptPicture("please-wait.ar", drawAndCount));
+  EXPECT_EQ(wait, keptPicture("please-wait.ckb", drawAndCount));
+  EXPECT_EQ(wait + 100, keptPicture("please-wait.en", drawAndCount));
+  EXPECT_EQ(5, g_drawn);
+}
+
+TEST(PictureKindTest, OnlyThePicturesThatWriteWordsComeInLanguages) {
+  EXPECT_EQ(PictureKind::PleaseWait, pictureKind("please-wait"));
+  for (Language language : kLanguages) {
+    SCOPED_TRACE(std::string(languageCode(language)));
+    EXPECT_EQ(PictureKind::PleaseWait, pictureKind(pleaseWaitPicture(language)));
+    EXPECT_EQ(language, pictureLanguage(pleaseWaitPicture(language)));
+  }
+  EXPECT_EQ(kDefaultLanguage, pictureLanguage("please-wait"));
+  EXPECT_FALSE(pictureKind("skin.en"));
+  EXPECT_FALSE(pictureKind("please-wait.fr"));
+  EXPECT_FALSE(pictureKind("please-wait."));
 }
 
 // The status glyph is the one control in the symbol font, and One File

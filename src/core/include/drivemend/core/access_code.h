@@ -7,13 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "drivemend/core/settings.h"
 #include "drivemend/platform/environment.h"
 #include "drivemend/platform/file_system.h"
 
 namespace drivemend {
-
-// programFolder + "\drivemend.conf".
-std::string settingsPath(const Environment& env);
 
 // True for exactly three decimal digits.
 bool isValidAccessCode(std::string_view code);

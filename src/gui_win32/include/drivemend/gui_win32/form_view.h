@@ -55,12 +55,17 @@ class FormView {
   // controls; otherwise an image, drawn by its container.
   static bool isPictureBox(const ui::Picture& picture, const ui::Form& form);
 
+  // The tool tip window of the form's controls, once one has a tip.
+  HWND toolTips() const { return m_toolTips; }
+
  private:
   void build();
   std::unique_ptr<ControlView> create(ui::Control& control, Surface& surface);
   Surface& surfaceFor(const ui::Control& control);
   void apply(ui::Change what);
-  void addToolTip(const ControlView& view);
+  // Adds the control's tool tip, or gives it the control's text again
+  // (TTM_ADDTOOLW, TTM_SETTOOLINFOW); a control's tip follows its model.
+  void showToolTip(const ControlView& view, bool added);
 
   ui::Form& m_form;
   Surface& m_surface;
@@ -71,6 +76,8 @@ class FormView {
   std::vector<std::unique_ptr<TimerDriver>> m_timers;
   HWND m_toolTips = nullptr;
   int m_observer = 0;
+  // The controls whose tips are followed, with their observers.
+  std::vector<std::pair<ui::Control*, int>> m_tipObservers;
 };
 
 }  // namespace drivemend::gui_win32

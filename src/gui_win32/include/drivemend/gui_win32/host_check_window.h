@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "drivemend/platform/host_autostarts.h"
 #include "drivemend/safety/host_offer.h"
@@ -30,6 +31,9 @@ class HostCheckWindow {
 
  private:
   void afterScan();
+  // The title of its message boxes, with the offer's words set, both in
+  // the window's language as it is now.
+  std::string title();
 
   ui::frmMain& m_form;
   safety::JournaledSession& m_journaled;

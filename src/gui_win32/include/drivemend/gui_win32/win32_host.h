@@ -27,8 +27,9 @@ class Win32Host : public ui::Host {
   void endProgram() override;
   bool ended() const { return m_ended; }
 
-  // The style bits a message box of that text gets.
-  static UINT messageBoxStyle(const std::string& prompt, int buttons);
+  // The style bits a message box of that text gets, in a window whose
+  // language reads right to left or not.
+  static UINT messageBoxStyle(const std::string& prompt, int buttons, bool languageRightToLeft = false);
 
  private:
   HWND owner() const;

@@ -6,6 +6,7 @@
 // run that undo takes back.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drivemend/platform/host_autostarts.h"
@@ -14,6 +15,25 @@
 #include "drivemend/safety/journaling_file_system.h"
 
 namespace drivemend::safety {
+
+// The words the window says the findings and questions in (its language;
+// the findings' places and reasons stay as the check gives them).
+struct HostWords {
+  std::string reinfects, suspicious, hidesFiles;  // the classes
+  std::string nothingFound;  // %1 how many entries were looked at
+  std::string found;
+  std::string removeNow;
+  std::string afterScan;
+  std::string removeFromPc;
+  std::string whatRemoving;
+  std::string nothingToRemove;
+  std::string nothingRemoved;
+  std::string done;
+  std::string undoPutsBack;
+  std::string leftForAdmin;
+  std::string notRemoved;
+  std::string andMore;  // %1 how many more
+};
 
 struct HostQuestion {
   bool ask = false;  // a Yes/No question; else only something to tell
@@ -24,9 +44,12 @@ class HostOffer {
  public:
   // real: the machine without the window's journal (a removal is a run of
   // its own).
-  HostOffer(Platform real, HostAutostarts& host) : m_real(real), m_host(host) {}
+  HostOffer(Platform real, HostAutostarts& host, HostWords words)
+      : m_real(real), m_host(host), m_words(std::move(words)) {}
 
   bool available() const { return m_host.supported(); }
+  // The words of what comes next (the window's language may change).
+  void setWords(HostWords words) { m_words = std::move(words); }
 
   // What the check finds, and whether to remove every flagged entry.
   HostQuestion checkNow();
@@ -39,6 +62,7 @@ class HostOffer {
  private:
   Platform m_real;
   HostAutostarts& m_host;
+  HostWords m_words;
   HostCheck m_check;
   bool m_includeSuspicious = false;
   bool m_asked = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drivemend/platform/platform.h"
+#include "drivemend/safety/host_offer.h"
 #include "drivemend/safety/offers.h"
 #include "drivemend/safety/session_journal.h"
 #include "drivemend/ui/frm_main.h"
@@ -20,33 +21,47 @@
 
 namespace drivemend::safety_menu {
 
-enum class Item { Undo, History, CheckPc };
+enum class Item { Undo, History, CheckPc, Language };
 
 struct Entry {
   Item item;
   std::string caption;
   bool enabled = true;
+  // A language entry's language, and whether it is the one spoken now.
+  ui::Language language = ui::kDefaultLanguage;
+  bool checked = false;
 };
+
+// The host check's words in the window's language.
+safety::HostWords hostWordsIn(ui::Language language);
 
 class Menu {
  public:
   // real: the platform without the journal (undo is no run of its own).
   Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host);
 
-  // Adds "Check this PC" after the others, which runs check (the Windows
-  // window's host check; there is no PC to check on Linux).
+  // Adds "Check this PC" after "Show history", which runs check (the
+  // Windows window's host check; there is no PC to check on Linux). It
+  // waits for a scan to end, as undo does.
   void setCheckPc(std::function<void()> check) { m_checkPc = std::move(check); }
 
-  // The entries as the menu opens now: "Undo last scan of E:" (or "Nothing
-  // to undo"), then "Show history", then "Check this PC" where it was
-  // added, which waits for a scan to end as undo does. The run in progress is finished first,
-  // so that it is the one offered; during a scan it goes on, and undo waits.
+  // The entries as the menu opens now, in the window's language: "Undo
+  // last scan of E:" (or "Nothing to undo"), "Show history", "Check this
+  // PC" where it was added, then one entry per language, each in its own
+  // name, the one spoken now checked (the views put these under
+  // languagesCaption()). The run in progress is finished first, so that
+  // it is the one offered; during a scan it goes on, and undo waits.
   std::vector<Entry> open();
+  // "Language", in the window's language.
+  std::string languagesCaption() const;
 
   // Runs an entry of the menu open() gave, once the menu has closed; a
   // disabled one does nothing. Undo asks first, says what came of it and
   // shows the drive as it is now; the history is told in a message box.
   void choose(Item item);
+  // A language entry: the window speaks it from now on and keeps it for
+  // the next start.
+  void choose(const Entry& entry);
 
  private:
   ui::frmMain& m_form;

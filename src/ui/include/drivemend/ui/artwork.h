@@ -8,30 +8,39 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "drivemend/ui/scale.h"
+#include "drivemend/ui/texts.h"
 
 namespace drivemend::ui {
 
 enum class PictureKind { Skin, SkinRight, Banner, PleaseWait, DriveHdd, DriveCd, DriveRemovable, Icon };
 
 // The picture a model names ("skin", "drive-cd", ...); none for an
-// unknown word or the empty one.
+// unknown word or the empty one. A picture that writes words is named with
+// the language's code after a dot ("please-wait.en"); without one it is in
+// the default language.
 std::optional<PictureKind> pictureKind(std::string_view name);
+Language pictureLanguage(std::string_view name);
+// The please-wait picture's name in that language.
+std::string pleaseWaitPicture(Language language);
 
 // The picture a model names, drawn by draw on first use and kept for the
 // life of the process: every window of the program shows the same few,
 // and a toolkit's images must not be freed after the toolkit has gone
 // (Qt's pixmaps after the application object). None for an unknown word.
 template <typename Image>
-Image keptPicture(std::string_view name, Image (*draw)(PictureKind)) {
+Image keptPicture(std::string_view name, Image (*draw)(PictureKind, Language)) {
   const std::optional<PictureKind> kind = pictureKind(name);
   if (!kind) return Image{};
-  static auto* kept = new std::map<PictureKind, Image>;
-  if (auto it = kept->find(*kind); it != kept->end()) return it->second;
-  Image drawn = draw(*kind);
-  kept->emplace(*kind, drawn);
+  static auto* kept = new std::map<std::pair<PictureKind, Language>, Image>;
+  const std::pair<PictureKind, Language> key{*kind, pictureLanguage(name)};
+  if (auto it = kept->find(key); it != kept->end()) return it->second;
+  Image drawn = draw(key.first, key.second);
+  kept->emplace(key, drawn);
   return drawn;
 }
 
@@ -69,8 +78,6 @@ inline constexpr int kSkinRightWidth = 8;
 
 inline constexpr Size kBanner{586, 26};
 inline constexpr Size kPleaseWait{157, 42};
-// "Please wait" in Sorani.
-inline constexpr std::string_view kPleaseWaitText = "تكايه چاوهڕێ بكه";
 inline constexpr Size kDriveIcon{22, 13};
 
 // The yellow folder of the window icon, on a grid of 32 units scaled to

@@ -5,18 +5,15 @@
 #include "drivemend/platform/platform.h"
 #include "drivemend/ui/form.h"
 #include "drivemend/ui/list_box.h"
+#include "drivemend/ui/texts.h"
 
 namespace drivemend::ui {
 
 class Form3 : public Form {
  public:
-  static constexpr const char* kTitle = "ههلّهكان";
-  static constexpr const char* kHeader =
-      "ئهو فۆلدهرانهى چاك بوونهوه بهلام ناوهكانم گۆريوه .               بۆكردنهوه 2 كليكى  لهسهر بكه";
+  explicit Form3(Platform& platform, Language language = kDefaultLanguage);
 
-  explicit Form3(Platform& platform);
-
-  Label UniLabel1;  // the header across both lists (kHeader)
+  Label UniLabel1;  // the header across both lists
   ListBox List1;  // old paths
   ListBox List2;  // new paths
 

@@ -21,6 +21,7 @@
 #include "drivemend/ui/form3.h"
 #include "drivemend/ui/host.h"
 #include "drivemend/ui/list_box.h"
+#include "drivemend/ui/texts.h"
 
 namespace drivemend::ui {
 
@@ -64,7 +65,6 @@ class frmMain : public Form {
   static constexpr int kNormalWidth = 9150;
   static constexpr int kWideWidth = 12105;
   static constexpr int kHeight = 7245;
-  static constexpr const char* kTitle = "گهرانهوهى فايلكانى ميمورى له كاتى توشبوونى شوّرتكهت";
 
   frmMain(Platform& platform, Host& host, AccessCodeCheck accessCode = {});
   ~frmMain() override;
@@ -242,6 +242,17 @@ class frmMain : public Form {
 
   bool ended() const { return m_ended; }
   Platform& platform() { return m_platform; }
+
+  // ---- language ----
+  // The language the window speaks: the one kept in the settings file when
+  // the window is built, Kurdish when none is kept.
+  Language language() const { return m_language; }
+  // Speaks another language from now on (the title, the hint, the
+  // please-wait picture at once; the messages and the renamed-folders
+  // window from the next one shown) without keeping it: a start's --lang.
+  void setLanguage(Language language);
+  // The user's choice: spoken from now on and kept for the next start.
+  Status chooseLanguage(Language language);
   Host& host() { return m_host; }
 
  private:
@@ -283,6 +294,7 @@ class frmMain : public Form {
   std::unique_ptr<Form2> m_form2;
   bool m_ended = false;
   bool m_form3Shown = false;
+  Language m_language = kDefaultLanguage;
   ScanOutcome m_scanOutcome;
   PrefixIndex m_virusNames;
   std::uint64_t m_virusNamesVersion = ~std::uint64_t{0};

@@ -26,6 +26,15 @@ class Host {
   virtual void showModal(Form& form) = 0;
   // Ends the program at once.
   virtual void endProgram() = 0;
+
+  // Whether the window's language reads right to left; the window sets it
+  // whenever its language changes, and message boxes written in that
+  // language read so.
+  void setRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
+  bool rightToLeft() const { return m_rightToLeft; }
+
+ private:
+  bool m_rightToLeft = false;
 };
 
 }  // namespace drivemend::ui

@@ -26,4 +26,10 @@ bool writesInSymbolFont(const Control& control);
 // (Windows' buttons and Qt's alike take a lone one for the access key).
 std::string literalCaption(std::string_view caption);
 
+// Whether a message box reads right to left. In a window whose language
+// reads so, every message written in its script does, even one that starts
+// with a date or a drive; in any window, a message whose first letter with
+// a direction of its own is Arabic script or Hebrew.
+bool messageReadsRightToLeft(std::string_view utf8, bool languageReadsRightToLeft);
+
 }  // namespace drivemend::ui
