@@ -1,5 +1,7 @@
 #include "drivemend/core/access_code.h"
 
+#include "drivemend/core/settings_file.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -52,7 +54,8 @@ Status AccessCode::store(FileSystem& fs, const Environment& env, std::string_vie
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, code.data(), code.size(), kOpsLimit, kMemLimit) != 0)
     return ErrorCode::InvalidArgument;
-  return fs.writeFile(settingsPath(env), std::string(kKey) + hash + "\n");
+  // The other settings of the file stay.
+  return writeSetting(fs, env, kKey.substr(0, kKey.size() - 1), hash);
 }
 
 bool AccessCode::matches(std::string_view typed) const {
