@@ -20,6 +20,8 @@ void openSafetyMenu(MainWindow& window, safety_menu::Menu& model, const QPoint& 
   for (const safety_menu::Entry& entry : model.open()) {
     QAction* action = menu.addAction(QString::fromStdString(entry.caption));
     action->setEnabled(entry.enabled);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
     actions.emplace_back(action, entry.item);
   }
   QAction* chosen = menu.exec(screen);
@@ -29,9 +31,11 @@ void openSafetyMenu(MainWindow& window, safety_menu::Menu& model, const QPoint& 
 
 }  // namespace
 
-void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host) {
+void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host,
+                       ui::ArrivalOffer* offer) {
   // Lives as long as the window: the connections below go with it.
   auto model = std::make_shared<safety_menu::Menu>(window.model(), real, session, host);
+  model->setArrivalOffer(offer);
   window.setContextMenuPolicy(Qt::CustomContextMenu);
   const auto atMouse = [&window, model](const QPoint& at) {
     if (window.rightButtonFree(at)) openSafetyMenu(window, *model, window.mapToGlobal(at));

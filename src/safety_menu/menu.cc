@@ -10,10 +10,23 @@ std::vector<Entry> Menu::open() {
   if (!scanning) m_session.endRun();
   m_offer = safety::lastUndoOffer(m_real.fs, m_real.env.programFolder());
   m_undoEnabled = m_offer.available && !scanning;
-  return {{Item::Undo, m_offer.caption, m_undoEnabled}, {Item::History, "Show history", true}};
+  std::vector<Entry> entries = {{Item::Undo, m_offer.caption, m_undoEnabled}, {Item::History, "Show history", true}};
+  if (m_arrivalOffer) {
+    entries.push_back(
+        {Item::OfferArrivals, "Offer to scan drives as they are plugged in", true, true, m_arrivalOffer->on()});
+  }
+  return entries;
 }
 
 void Menu::choose(Item item) {
+  if (item == Item::OfferArrivals) {
+    if (!m_arrivalOffer) return;
+    if (const Status saved = m_arrivalOffer->setOn(!m_arrivalOffer->on()); !saved) {
+      m_host.messageBox("The setting could not be saved in drivemend.conf; it holds until the program ends.",
+                        ui::msgbox::OkOnly, "drivemend");
+    }
+    return;
+  }
   if (item == Item::History) {
     m_host.messageBox(safety::historyText(m_real.fs, m_real.env.programFolder()), ui::msgbox::OkOnly, "History");
     return;

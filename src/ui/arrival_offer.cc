@@ -50,10 +50,13 @@ void ArrivalOffer::check() {
     }
   }
   // One at a time: a Yes starts a scan, and the others wait for its end.
-  while (!m_waiting.empty() && !m_form.isScanning()) {
+  while (!m_asking && !m_waiting.empty() && !m_form.isScanning()) {
     const SeenDrive drive = m_waiting.front();
     m_waiting.erase(m_waiting.begin());
-    if (present(drive)) ask(drive);
+    if (!present(drive)) continue;
+    m_asking = true;
+    ask(drive);
+    m_asking = false;
   }
 }
 

@@ -13,6 +13,8 @@
 
 #include "drivemend/core/access_code.h"
 #include "drivemend/core/settings_file.h"
+#include "drivemend/safety/journaled_session.h"
+#include "drivemend/safety_menu/menu.h"
 #include "drivemend/ui/arrival_offer.h"
 #include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/timer_clock.h"
@@ -144,6 +146,34 @@ TEST_F(ArrivalOfferTest, TheSettingIsRememberedBesideTheAccessCode) {
   ASSERT_TRUE(AccessCode::store(platform.fs, platform.env, "456"));
   EXPECT_TRUE(ui::ArrivalOffer(*form, host).on());
   EXPECT_TRUE(AccessCode::load(platform.fs, platform.env).matches("456"));
+}
+
+TEST_F(ArrivalOfferTest, TheMenuShowsTheSettingTickedAsItIsAndTurnsIt) {
+  safety::JournaledSession journaled{m.platform(), nullptr};
+  safety_menu::Menu menu(*form, m.platform(), journaled.journal(), host);
+  const auto offerEntry = [&] {
+    for (const safety_menu::Entry& e : menu.open())
+      if (e.item == safety_menu::Item::OfferArrivals) return e;
+    return safety_menu::Entry{safety_menu::Item::Undo, "", false};
+  };
+  // Without an offer (the command line's window) there is no such entry.
+  EXPECT_EQ(safety_menu::Item::Undo, offerEntry().item);
+
+  ui::ArrivalOffer offer(*form, host);
+  menu.setArrivalOffer(&offer);
+  safety_menu::Entry entry = offerEntry();
+  ASSERT_EQ(safety_menu::Item::OfferArrivals, entry.item);
+  EXPECT_EQ("Offer to scan drives as they are plugged in", entry.caption);
+  EXPECT_TRUE(entry.checkable);
+  EXPECT_FALSE(entry.checked);
+  menu.choose(safety_menu::Item::OfferArrivals);
+  EXPECT_TRUE(offer.on());
+  EXPECT_TRUE(offerEntry().checked);
+  EXPECT_EQ("1", readSetting(platform.fs, platform.env, ui::kOfferArrivalsKey));
+  menu.choose(safety_menu::Item::OfferArrivals);
+  EXPECT_FALSE(offer.on());
+  EXPECT_EQ("0", readSetting(platform.fs, platform.env, ui::kOfferArrivalsKey));
+  EXPECT_TRUE(host.messages.empty());
 }
 
 struct SettingCase {

@@ -14,17 +14,21 @@
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/offers.h"
 #include "drivemend/safety/session_journal.h"
+#include "drivemend/ui/arrival_offer.h"
 #include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/host.h"
 
 namespace drivemend::safety_menu {
 
-enum class Item { Undo, History };
+enum class Item { Undo, History, OfferArrivals };
 
 struct Entry {
   Item item;
   std::string caption;
   bool enabled = true;
+  // A setting shown with a tick: whether it has one, and whether it is on.
+  bool checkable = false;
+  bool checked = false;
 };
 
 class Menu {
@@ -36,6 +40,10 @@ class Menu {
   // to undo"), then "Show history". The run in progress is finished first,
   // so that it is the one offered; during a scan it goes on, and undo waits.
   std::vector<Entry> open();
+
+  // Adds the setting "Offer to scan drives as they are plugged in" after
+  // the history; choosing it turns the offer on or off.
+  void setArrivalOffer(ui::ArrivalOffer* offer) { m_arrivalOffer = offer; }
 
   // Runs an entry of the menu open() gave, once the menu has closed; a
   // disabled one does nothing. Undo asks first, says what came of it and
@@ -49,6 +57,7 @@ class Menu {
   ui::Host& m_host;
   safety::UndoOffer m_offer;
   bool m_undoEnabled = false;
+  ui::ArrivalOffer* m_arrivalOffer = nullptr;
 };
 
 }  // namespace drivemend::safety_menu

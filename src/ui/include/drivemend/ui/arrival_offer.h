@@ -32,6 +32,9 @@ class ArrivalOffer {
   // in for one), or a scan may have ended: looks at the drive list and asks
   // about what arrived.
   void check();
+  // Whether a drive that arrived during a scan waits to be asked about: the
+  // view then checks again now and then until the scan has ended.
+  bool waiting() const { return !m_waiting.empty(); }
 
   // "Scan the drive E: [STICK] (1.9 GB) that was just plugged in?"
   static std::string question(const SeenDrive& drive, char decimalSeparator);
@@ -44,6 +47,8 @@ class ArrivalOffer {
   Host& m_host;
   DriveArrivals m_arrivals;
   bool m_on = false;
+  // A question is open: a check from within its message box only looks.
+  bool m_asking = false;
   // Arrived during a scan, not asked yet.
   std::vector<SeenDrive> m_waiting;
 };
