@@ -1,9 +1,9 @@
 // drivemend-cli.exe watch under Wine: a drive letter defined through Wine's
 // mount manager while the watch runs, as a stick that Windows gives a
 // letter, is reported, previewed, and with --scan repaired; the letter
-// removed again is reported as left. The command line's watch listens for
-// no device message: its look at the drive list every second is what
-// catches the letter ("No device message for a new drive letter" in
+// removed again is reported as left. Wine sends no device message for a
+// letter defined so: the watch's look at the drive list every second is
+// what catches it ("No device message for a new drive letter" in
 // wine_differences.md).
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 // A wake-up when the machine's drives may have changed, so that a program
 // waiting for sticks sleeps between them instead of looking again and
 // again. Each backend makes its own: on Linux the mount table's change
-// event (poll() on /proc/self/mountinfo), on Windows a look at the drive
-// list every second, as card readers that send no device message need.
+// event (poll() on /proc/self/mountinfo), on Windows the volumes' device
+// notifications on a message-only window and a look at the drive list
+// every second, as card readers that send no device message need.
 
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@ class DriveChanges {
   virtual ~DriveChanges() = default;
 
   // Sleeps until the drives may have changed, timeoutMs has passed (-1:
-  // no limit) or interrupt() was called. Once interrupted, every later
+  // no limit) or interrupt() was called. On Windows it must be called on
+  // the thread that made the object: its window's messages arrive there. Once interrupted, every later
   // wait answers Interrupted at once.
   virtual Wake wait(int timeoutMs) = 0;
 
