@@ -83,14 +83,22 @@ class EventPrinter {
            ",\"identity\":" + jsonString(d.identity);
   }
 
-  // "E: [STICK] 1.9 GB FAT serial:1234-ABCD"; the label and the file
-  // system only when known. A label is shown quoted, never used.
+  // A label is only ever shown, on one line: control characters become
+  // "?", as the scan's lines show paths.
+  static std::string oneLine(std::string text) {
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+  }
+
+  // "E: [STICK] 1.9 GB FAT serial:1234-ABCD" (the size as the drive panel
+  // shows it); the label and the file system only when known.
   std::string text(const SeenDrive& d) const {
     std::string out = std::string(1, d.letter) + ":";
-    if (!d.label.empty()) out += " [" + quoteInput(d.label) + "]";
+    if (!d.label.empty()) out += " [" + oneLine(d.label) + "]";
     out += " " + DriveSizeText(d.size, m_separator);
     if (!d.fileSystem.empty()) out += " " + d.fileSystem;
-    return out + " " + quoteInput(d.identity);
+    return out + " " + oneLine(d.identity);
   }
 
   bool m_json;

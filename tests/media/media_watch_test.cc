@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,9 @@ std::vector<std::string> lines(const std::string& text) {
 // A running watch and what it has printed so far.
 class Watch {
  public:
-  Watch(const fs::path& home, const fs::path& log, bool scan) : m_log(log) {
-    std::vector<std::string> argv = {DRIVEMEND_CLI_PATH, "--home", home.string(), "watch", "--json"};
+  Watch(const fs::path& home, const fs::path& log, bool scan, bool json = true) : m_log(log) {
+    std::vector<std::string> argv = {DRIVEMEND_CLI_PATH, "--home", home.string(), "watch"};
+    if (json) argv.push_back("--json");
     if (scan) argv.push_back("--scan");
     m_started = m_process.start(argv, log);
   }
@@ -53,8 +55,8 @@ class Watch {
   // The next JSON line (after those already taken) whose event is the one
   // asked for; lines of other events before it are kept in skipped(). ""
   // when none came within a minute or the watch ended.
-  std::string next(const std::string& event) {
-    const std::string tag = "{\"event\":\"" + event + "\"";
+  std::string next(const std::string& event) { return nextStartingWith("{\"event\":\"" + event + "\""); }
+  std::string nextStartingWith(const std::string& tag) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       const std::vector<std::string> all = lines(readAll(m_log));
@@ -100,6 +102,16 @@ class PluggedIn {
   ScopedMount m_mount;
   bool m_pulled = false;
 };
+
+// Many hidden files, so that a scan, which journals a change for each, is
+// still going when the test acts (empty files take no cluster).
+void makeBusy(const fs::path& root) {
+  for (int folder = 0; folder < 4; ++folder) {
+    const fs::path dir = root / ("Folder" + std::to_string(folder));
+    fs::create_directories(dir);
+    for (int i = 0; i < 1000; ++i) std::ofstream(dir / ("f" + std::to_string(i) + ".txt"));
+  }
+}
 
 class MediaWatchTest : public ::testing::Test {
  protected:
@@ -191,13 +203,7 @@ TEST_F(MediaWatchTest, WithScanEachArrivalIsRepairedAndTheSameStickTwiceIsHandle
 }
 
 TEST_F(MediaWatchTest, AStickPulledDuringItsScanIsReportedAndTheNextOneIsHandled) {
-  // Enough hidden files that the scan, which journals a change for each,
-  // is still going when the stick is pulled (empty files take no cluster).
-  for (int folder = 0; folder < 4; ++folder) {
-    const fs::path dir = image.root() / ("Folder" + std::to_string(folder));
-    fs::create_directories(dir);
-    for (int i = 0; i < 1000; ++i) std::ofstream(dir / ("f" + std::to_string(i) + ".txt"));
-  }
+  makeBusy(image.root());
   Watch watch(home, image.scratch() / "watch.log", true);
   ASSERT_TRUE(watch.started());
   ASSERT_NE("", watch.next("watching")) << watch.log();
@@ -220,12 +226,86 @@ TEST_F(MediaWatchTest, AStickPulledDuringItsScanIsReportedAndTheNextOneIsHandled
     EXPECT_FALSE(fs::exists(image.root() / "Photos.lnk"));
   }
   EXPECT_EQ(0, watch.interrupt()) << watch.log();
-  // The run the pull cut off still has its whole journal, ended.
+  // The run the pull cut off still has its whole journal, ended (or none,
+  // when the pull came before its first change: a journal begins there).
   const ProgramRun history = runProgram({DRIVEMEND_CLI_PATH, "--home", home.string(), "history"});
   EXPECT_EQ(0, history.exitCode) << history.err;
-  EXPECT_EQ(2u, lines(history.out).size()) << history.out;
+  EXPECT_GE(lines(history.out).size(), 1u) << history.out;
+  EXPECT_LE(lines(history.out).size(), 2u) << history.out;
   EXPECT_EQ(std::string::npos, history.out.find("cut short")) << history.out;
   EXPECT_EQ("", image.unmountAndCheck());
+}
+
+TEST_F(MediaWatchTest, CtrlCDuringAScanStopsItBetweenTwoFoldersAndItsJournalEndsWhole) {
+  makeBusy(image.root());
+  Watch watch(home, image.scratch() / "watch.log", true);
+  ASSERT_TRUE(watch.started());
+  ASSERT_NE("", watch.next("watching")) << watch.log();
+  PluggedIn stick(image.root());
+  ASSERT_TRUE(stick.in()) << stick.why();
+  ASSERT_NE("", watch.next("arrived")) << watch.log();
+  EXPECT_EQ(0, watch.interrupt()) << watch.log();
+  const std::string failed = watch.next("failed");
+  EXPECT_TRUE(has(failed, "stopped by Ctrl+C")) << watch.log();
+  const ProgramRun history = runProgram({DRIVEMEND_CLI_PATH, "--home", home.string(), "history"});
+  EXPECT_EQ(0, history.exitCode) << history.err;
+  // One run, ended; none only if it was stopped before its first change.
+  ASSERT_LE(lines(history.out).size(), 1u) << history.out;
+  if (!history.out.empty()) {
+    EXPECT_TRUE(has(history.out, "\tdone\t")) << history.out;
+  }
+  // What the stopped scan did, undo takes back.
+  const ProgramRun undo = runProgram({DRIVEMEND_CLI_PATH, "--home", home.string(), "undo", "--dry-run"});
+  EXPECT_EQ(0, undo.exitCode) << undo.out << undo.err;
+  stick.pull();
+  EXPECT_EQ("", image.unmountAndCheck());
+}
+
+TEST_F(MediaWatchTest, WithoutJsonEachEventIsALineNamingTheDrive) {
+  Watch watch(home, image.scratch() / "watch.log", false, false);
+  ASSERT_TRUE(watch.started());
+  ASSERT_NE("", watch.nextStartingWith("watching for drives")) << watch.log();
+  PluggedIn stick(image.root());
+  ASSERT_TRUE(stick.in()) << stick.why();
+  // Letter, label, size as the drive panel shows it, identity.
+  EXPECT_EQ("arrived: D: [DRIVEMEND] 31  MB label:DRIVEMEND:size:33554432", watch.nextStartingWith("arrived: "))
+      << watch.log();
+  EXPECT_EQ("previewed: D: [DRIVEMEND] 31  MB label:DRIVEMEND:size:33554432", watch.nextStartingWith("previewed: "))
+      << watch.log();
+  // Then the lines of scan --dry-run.
+  EXPECT_EQ("delete: D:\\Photos.lnk", watch.nextStartingWith("delete: D:\\Photos.lnk")) << watch.log();
+  stick.pull();
+  EXPECT_NE("", watch.nextStartingWith("left: D:")) << watch.log();
+  EXPECT_EQ(0, watch.interrupt()) << watch.log();
+  EXPECT_TRUE(fs::exists(image.root() / "Photos.lnk"));
+}
+
+TEST_F(MediaWatchTest, TwoSticksAtOnceAreHandledOneAfterTheOtherEachNamed) {
+  MountedImage second(ImageKind::ExFat);
+  if (!second.why().empty()) GTEST_SKIP() << second.why();
+  const fs::path secondMount = "/media/SECOND";
+  fs::create_directories(secondMount);
+  Watch watch(home, image.scratch() / "watch.log", false);
+  ASSERT_TRUE(watch.started());
+  ASSERT_NE("", watch.next("watching")) << watch.log();
+  PluggedIn stick(image.root());
+  ScopedMount other = bindMount(second.root(), secondMount);
+  ASSERT_TRUE(stick.in() && other.mounted()) << stick.why() << other.why();
+  std::vector<std::string> order;
+  for (int i = 0; i < 2; ++i) {
+    const std::string arrived = watch.next("arrived");
+    const std::string previewed = watch.next("previewed");
+    ASSERT_NE("", previewed) << watch.log();
+    const std::string drive = arrived.substr(arrived.find("\"drive\":"), 14);
+    // Each preview follows its own arrival, before the next drive's.
+    EXPECT_TRUE(has(previewed, drive)) << watch.log();
+    order.push_back(has(arrived, "\"label\":\"SECOND\"") ? "SECOND" : has(arrived, "DRIVEMEND") ? "DRIVEMEND" : "?");
+  }
+  std::sort(order.begin(), order.end());
+  EXPECT_EQ((std::vector<std::string>{"DRIVEMEND", "SECOND"}), order) << watch.log();
+  EXPECT_TRUE(watch.skipped().empty()) << watch.log();
+  EXPECT_EQ(0, watch.interrupt()) << watch.log();
+  ::umount2(secondMount.c_str(), MNT_DETACH);
 }
 
 }  // namespace
