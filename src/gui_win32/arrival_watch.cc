@@ -21,6 +21,9 @@ constexpr GUID kVolumeInterface = {0x53f5630d, 0xb6bf, 0x11d0, {0x94, 0xf2, 0x00
 }  // namespace
 
 ArrivalWatch::ArrivalWatch(ui::ArrivalOffer& offer) : m_offer(offer) {
+  // The offer asks each drive who it is: an empty card reader must answer
+  // "not ready", never put up "insert a disk" (SEM_FAILCRITICALERRORS).
+  ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &ArrivalWatch::procedure;
