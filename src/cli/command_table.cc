@@ -89,7 +89,7 @@ const std::vector<Command>& commandTable() {
        "Exit status 1 when anything was skipped.\n\n"
        "Options:\n",
        {"--dry-run"}, 0, 1, runUndo},
-      {"watch", "", "wait for drives and preview (or, with --scan, repair) each one that arrives",
+      {"watch", "", "preview (or with --scan repair) each drive as it arrives",
        "Runs until Ctrl+C. For each removable drive that arrives, prints a line\n"
        "with its letter, label, size, file system and identity (serial, or label\n"
        "and size), then what a scan would do (scan --dry-run): nothing is\n"
