@@ -12,6 +12,7 @@
 #include <QApplication>
 
 #include "drivemend/demo/demo_drive.h"
+#include "drivemend/gui_qt/arrival_watch.h"
 #include "drivemend/gui_qt/artwork.h"
 #include "drivemend/gui_qt/main_window.h"
 #include "drivemend/gui_qt/qt_host.h"
@@ -178,7 +179,10 @@ int main(int argc, char** argv) {
 
   drivemend::gui_qt::MainWindow window(form);
   host.setMainWindow(&window);
-  drivemend::gui_qt::installSafetyMenu(window, services, journaled.journal(), host);
+  // Asks nothing unless the user turned it on in the menu.
+  drivemend::ui::ArrivalOffer offer(form, host);
+  drivemend::gui_qt::ArrivalWatch arrivals(offer, window, platformOptions.mountInfoPath);
+  drivemend::gui_qt::installSafetyMenu(window, services, journaled.journal(), host, &offer);
   window.show();
   if (host.ended()) return 0;
   return QApplication::exec();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drivemend/gui_win32/host_check_window.h"
+#include "drivemend/gui_win32/arrival_watch.h"
 #include "drivemend/gui_win32/main_window.h"
 #include "drivemend/gui_win32/safety_menu.h"
 #include "drivemend/gui_win32/text.h"
@@ -114,7 +115,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   drivemend::gui_win32::MainWindow window(form);
   host.setMainWindow(window.hwnd());
-  drivemend::gui_win32::SafetyMenu safetyMenu(window, services, journaled.journal(), host);
+  // Asks nothing unless the user turned it on in the menu.
+  drivemend::ui::ArrivalOffer offer(form, host);
+  drivemend::gui_win32::ArrivalWatch arrivals(offer);
+  drivemend::gui_win32::SafetyMenu safetyMenu(window, services, journaled.journal(), host, &offer,
+                                              [&arrivals] { arrivals.follow(); });
   safetyMenu.setCheckPc([&hostCheck] { hostCheck.checkNow(); });
   window.show();
   if (host.ended()) return 0;

@@ -53,11 +53,9 @@ int runScan(Context& context) {
   const Invocation& inv = context.inv();
   const std::optional<char> letter = parseDriveLetter(inv.operands[0]);
   if (!letter) return context.fail(quoteInput(inv.operands[0]) + " is not a drive (try E: or e)", exit_code::Usage);
-  const std::string drive = std::string(1, *letter) + ":";
 
   HostPlatform* host = context.platform();
   if (!host) return exit_code::Usage;
-  const bool dryRun = inv.has("--dry-run");
   const bool removePayload = inv.has("--remove-payload");
   // What is removed is kept so that undo can bring it back: without the
   // journal it would be gone for good.
@@ -69,6 +67,24 @@ int runScan(Context& context) {
     return context.fail("--restore-container is undone through the journal: it cannot go with --no-journal",
                         exit_code::Usage);
   }
+  DriveScanReport report = scanWholeDrive(context, *letter, inv.has("--dry-run"));
+  std::fputs(report.out.c_str(), stdout);
+  std::fputs(report.notes.c_str(), stderr);
+  if (!report.problem.empty()) return context.fail(report.problem, report.code);
+  return report.code;
+}
+
+DriveScanReport scanWholeDrive(Context& context, char letter, bool dryRun, const std::function<bool()>& stopAsked) {
+  const Invocation& inv = context.inv();
+  const std::string drive = std::string(1, letter) + ":";
+  HostPlatform* host = context.platform();
+  const bool removePayload = inv.has("--remove-payload");
+  DriveScanReport report;
+  const auto failed = [&](std::string problem) {
+    report.problem = std::move(problem);
+    report.code = exit_code::Failed;
+    return report;
+  };
   // A preview runs the very same scan against a layer that keeps every
   // change in memory; a repair goes through the journal.
   std::optional<PreviewRun> preview;
@@ -81,9 +97,9 @@ int runScan(Context& context) {
   std::optional<UnrecordedRun> unrecorded;
   if (!preview && !recorded) unrecorded.emplace(host->platform());
   WindowSession session(dryRun ? preview->platform() : recorded ? recorded->platform() : unrecorded->platform());
-  switch (session.selectDrive(*letter)) {
-    case DriveChoice::Unknown: return context.fail("unknown drive " + quoteInput(drive), exit_code::Failed);
-    case DriveChoice::NotReady: return context.fail("drive " + quoteInput(drive) + " is not ready", exit_code::Failed);
+  switch (session.selectDrive(letter)) {
+    case DriveChoice::Unknown: report.notThere = true; return failed("unknown drive " + quoteInput(drive));
+    case DriveChoice::NotReady: report.notThere = true; return failed("drive " + quoteInput(drive) + " is not ready");
     case DriveChoice::Selected: break;
   }
   session.tickAttributes(inv.has("--system"), inv.has("--hidden"), inv.has("--read-only"), inv.has("--archive"));
@@ -91,10 +107,14 @@ int runScan(Context& context) {
   f.Check6.setValue(inv.has("--open") ? 1 : 0);
 
   // Hidden before the scan makes every folder visible.
-  const std::vector<std::string> blankFolders = safety::blankHiddenRootFolders(host->platform().fs, *letter);
+  const std::vector<std::string> blankFolders = safety::blankHiddenRootFolders(host->platform().fs, letter);
   {
     Progress progress;
-    session.scan([&](int visited, int folders) { progress(visited, folders); });
+    session.scan([&](int visited, int folders) {
+      progress(visited, folders);
+      // Stop, as the button does between two folders: the journal ends whole.
+      if (stopAsked && stopAsked() && f.isScanning()) f.Command1.click();
+    });
   }
   const ui::ScanOutcome& outcome = f.scanOutcome();
   const std::vector<safety::DeletedShortcut>& shortcuts =
@@ -140,18 +160,21 @@ int runScan(Context& context) {
   } else if (dryRun) {
     out = changeLines(preview->changes()) + out;
   }
-  std::fputs(out.c_str(), stdout);
-  if (outcome.driveWentAway) return context.fail("drive " + drive + " went away during the scan", exit_code::Failed);
-  if (!outcome.completed) return context.fail("the scan of " + drive + " did not end", exit_code::Failed);
-  const bool shortOfMoves = !summary.notRenamed.empty() || !summary.notWhole.empty();
-  if (shortOfMoves) std::fputs(notRenamedLines(summary).c_str(), stderr);
-  // The drive is repaired all the same; what is missing is the report.
-  if (const Status report = f.reportStatus(); !report && !dryRun) {
-    return context.fail("the scan report " + shownProgramFile(session.form().platform().env.programFolder(), "File.txt") +
-                            " could not be written: " + errorText(report.code()),
-                        exit_code::Failed);
+  report.out = std::move(out);
+  if (outcome.driveWentAway) {
+    report.notThere = true;
+    return failed("drive " + drive + " went away during the scan");
   }
-  return shortOfMoves ? exit_code::Failed : exit_code::Ok;
+  if (!outcome.completed) return failed("the scan of " + drive + " did not end");
+  const bool shortOfMoves = !summary.notRenamed.empty() || !summary.notWhole.empty();
+  if (shortOfMoves) report.notes = notRenamedLines(summary);
+  // The drive is repaired all the same; what is missing is the report.
+  if (const Status written = f.reportStatus(); !written && !dryRun) {
+    return failed("the scan report " + shownProgramFile(session.form().platform().env.programFolder(), "File.txt") +
+                  " could not be written: " + errorText(written.code()));
+  }
+  report.code = shortOfMoves ? exit_code::Failed : exit_code::Ok;
+  return report;
 }
 
 }  // namespace drivemend::cli

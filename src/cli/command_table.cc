@@ -108,6 +108,17 @@ const std::vector<Command>& commandTable() {
        "administrator\"); exit status 1 then, or when anything could not be removed.\n\n"
        "Options:\n",
        {"--json", "--all", "--clean", "--include-suspicious"}, 0, 0, runHost},
+      {"watch", "", "preview (or with --scan repair) each drive as it arrives",
+       "Runs until Ctrl+C. For each removable drive that arrives, prints a line\n"
+       "with its letter, label, size, file system and identity (serial, or label\n"
+       "and size), then what a scan would do (scan --dry-run): nothing is\n"
+       "changed unless --scan is given. With --scan each drive is repaired as\n"
+       "scan repairs it, journaled so that undo can take it back, and its\n"
+       "outcome printed. Drives are handled one after the other; a drive pulled\n"
+       "out during its scan is reported as left, and the next one is handled.\n"
+       "Ctrl+C during a scan stops it between two folders; its journal ends whole.\n\n"
+       "Options:\n",
+       {"--scan", "--json"}, 0, 0, runWatch},
   };
   return table;
 }
@@ -147,7 +158,13 @@ std::string commandHelp(const std::string& program, const Command& command) {
   if (attributes) text += kAttributeHelp;
   for (const std::string& flag : command.flags) {
     if (flag == "--open") text += "  --open         open the drive in the file manager when done\n";
-    if (flag == "--json") text += "  --json         print the summary as one JSON object\n";
+    if (flag == "--json" && std::string(command.name) == "watch") {
+      text += "  --json         print one JSON object per line and event (watching, arrived,\n"
+              "                 previewed, scanned, left, failed)\n";
+    } else if (flag == "--json") {
+      text += "  --json         print the summary as one JSON object\n";
+    }
+    if (flag == "--scan") text += "  --scan         repair each drive that arrives (journaled, undoable)\n";
     if (flag == "--dry-run") text += "  --dry-run      change nothing; print what would be done\n";
     if (flag == "--no-journal") text += "  --no-journal   keep no journal and no copies: the run cannot be undone\n";
     if (flag == "--remove-payload") {

@@ -2,6 +2,7 @@
 // The commands of drivemend-cli: their names, what they accept, their help
 // and the function that runs each.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,20 @@ const Command* findCommand(const std::string& name);
 std::string overviewHelp(const std::string& program);
 std::string commandHelp(const std::string& program, const Command& command);
 
+// One whole drive scanned as "scan" scans it (a preview when dryRun), the
+// other options taken from the context's command line; nothing printed.
+struct DriveScanReport {
+  int code = 0;          // the exit status scan gives
+  std::string out;       // what scan prints on standard output
+  std::string notes;     // lines for the error stream
+  std::string problem;   // the one-line message of a failure, or ""
+  bool notThere = false;  // the drive was gone before or during the scan
+};
+// stopAsked, when given, is asked after each folder; true stops the scan
+// as the Stop button does.
+DriveScanReport scanWholeDrive(Context& context, char letter, bool dryRun,
+                               const std::function<bool()>& stopAsked = {});
+
 int runDrives(Context& context);
 int runScan(Context& context);
 int runFix(Context& context);
@@ -57,5 +72,6 @@ int runDemo(Context& context);
 int runHistory(Context& context);
 int runUndo(Context& context);
 int runHost(Context& context);
+int runWatch(Context& context);
 
 }  // namespace drivemend::cli

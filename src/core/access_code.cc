@@ -1,5 +1,7 @@
 #include "drivemend/core/access_code.h"
 
+#include "drivemend/core/settings.h"
+
 #include <sodium.h>
 
 #include <algorithm>

@@ -27,12 +27,12 @@ void openSafetyMenu(MainWindow& window, safety_menu::Menu& model, const QPoint& 
     if (entry.item == safety_menu::Item::Language) {
       if (!languages) languages = menu.addMenu(QString::fromStdString(model.languagesCaption()));
       action = languages->addAction(caption);
-      action->setCheckable(true);
-      action->setChecked(entry.checked);
     } else {
       action = menu.addAction(caption);
     }
     action->setEnabled(entry.enabled);
+    action->setCheckable(entry.checkable);
+    action->setChecked(entry.checked);
     actions.emplace_back(action, &entry);
   }
   QAction* chosen = menu.exec(screen);
@@ -42,9 +42,11 @@ void openSafetyMenu(MainWindow& window, safety_menu::Menu& model, const QPoint& 
 
 }  // namespace
 
-void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host) {
+void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host,
+                       ui::ArrivalOffer* offer) {
   // Lives as long as the window: the connections below go with it.
   auto model = std::make_shared<safety_menu::Menu>(window.model(), real, session, host);
+  model->setArrivalOffer(offer);
   window.setContextMenuPolicy(Qt::CustomContextMenu);
   const auto atMouse = [&window, model](const QPoint& at) {
     if (window.rightButtonFree(at)) openSafetyMenu(window, *model, window.mapToGlobal(at));

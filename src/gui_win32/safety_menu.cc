@@ -6,8 +6,10 @@
 
 namespace drivemend::gui_win32 {
 
-SafetyMenu::SafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host)
-    : m_window(window), m_model(window.model(), real, session, host) {
+SafetyMenu::SafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host,
+                       ui::ArrivalOffer* offer, std::function<void()> offerChanged)
+    : m_window(window), m_model(window.model(), real, session, host), m_offerChanged(std::move(offerChanged)) {
+  m_model.setArrivalOffer(offer);
   m_window.setContextMenu([this](POINT screen) { open(screen); });
 }
 
@@ -38,7 +40,9 @@ void SafetyMenu::open(POINT screen) {
                                                        screen.x, screen.y, 0, m_window.hwnd(), nullptr));
   // The language submenu goes with the menu that holds it.
   DestroyMenu(menu);
-  if (chosen >= 1 && chosen <= entries.size()) m_model.choose(entries[chosen - 1]);
+  if (chosen < 1 || chosen > entries.size()) return;
+  m_model.choose(entries[chosen - 1]);
+  if (entries[chosen - 1].item == safety_menu::Item::OfferArrivals && m_offerChanged) m_offerChanged();
 }
 
 }  // namespace drivemend::gui_win32

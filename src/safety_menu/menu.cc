@@ -63,10 +63,14 @@ std::vector<Entry> Menu::open() {
   m_undoEnabled = m_offer.available && !scanning;
   std::vector<Entry> entries{{Item::Undo, m_offer.caption, m_undoEnabled},
                              {Item::History, std::string(ui::text(ui::Text::ShowHistory, language)), true}};
+  if (m_arrivalOffer) {
+    entries.push_back({Item::OfferArrivals, std::string(ui::text(ui::Text::OfferArrivals, language)), true, language,
+                       true, m_arrivalOffer->on()});
+  }
   m_checkEnabled = m_checkPc && !scanning;
   if (m_checkPc) entries.push_back({Item::CheckPc, std::string(ui::text(ui::Text::CheckPc, language)), m_checkEnabled});
   for (ui::Language each : ui::kLanguages)
-    entries.push_back({Item::Language, std::string(ui::languageName(each)), true, each, each == language});
+    entries.push_back({Item::Language, std::string(ui::languageName(each)), true, each, true, each == language});
   return entries;
 }
 
@@ -75,6 +79,12 @@ std::string Menu::languagesCaption() const { return std::string(ui::text(ui::Tex
 void Menu::choose(Item item) {
   const ui::Language language = m_form.language();
   const auto say = [language](ui::Text id) { return std::string(ui::text(id, language)); };
+  if (item == Item::OfferArrivals) {
+    if (!m_arrivalOffer) return;
+    if (const Status saved = m_arrivalOffer->setOn(!m_arrivalOffer->on()); !saved)
+      m_host.messageBox(say(ui::Text::OfferNotSaved), ui::msgbox::OkOnly, "drivemend");
+    return;
+  }
   if (item == Item::History) {
     m_host.messageBox(safety::historyText(m_real.fs, m_real.env.programFolder(), wordsIn(language)),
                       ui::msgbox::OkOnly, say(ui::Text::HistoryTitle));

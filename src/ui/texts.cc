@@ -199,6 +199,18 @@ constexpr Row kRows[] = {
      {"... و %1ی تر",
       "... and %1 more",
       "... و%1 غيرها"}},
+    {Text::OfferArrivals,
+     {"پێشنیاری پشکنینی فلاشەکان بکە کاتێک دەخرێنە ناو کۆمپیوتەرەکە",
+      "Offer to scan drives as they are plugged in",
+      "اعرض فحص الأقراص فور توصيلها"}},
+    {Text::OfferQuestion,
+     {"ئەو فلاشەی ئێستا خرایە ناو کۆمپیوتەرەکە بپشکنرێت: %1 (%2)؟",
+      "Scan the drive %1 (%2) that was just plugged in?",
+      "هل تريد فحص القرص %1 (%2) الذي وُصّل للتو؟"}},
+    {Text::OfferNotSaved,
+     {"ئەم ڕێکخستنە لە drivemend.conf پاشەکەوت نەکرا؛ تا داخستنی بەرنامەکە دەمێنێتەوە.",
+      "The setting could not be saved in drivemend.conf; it holds until the program ends.",
+      "تعذّر حفظ هذا الإعداد في drivemend.conf؛ وسيبقى ساريًا حتى يُغلق البرنامج."}},
 };
 
 // A row out of its place would give one text for another.
@@ -208,7 +220,7 @@ constexpr bool rowsInOrder() {
   return true;
 }
 static_assert(rowsInOrder(), "the rows of kRows follow the order of Text");
-static_assert(std::size(kRows) == static_cast<std::size_t>(Text::HostAndMore) + 1, "every Text has its row");
+static_assert(std::size(kRows) == static_cast<std::size_t>(Text::OfferNotSaved) + 1, "every Text has its row");
 
 struct LanguageFacts {
   std::string_view name;

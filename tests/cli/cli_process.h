@@ -44,4 +44,12 @@ int startCli(const std::vector<std::string>& args);
 // Waits for it; its exit code, or 128 + the signal that ended it.
 int waitCli(int pid);
 
+#ifdef _WIN32
+// Starts drivemend-cli.exe with its output and error streams in one file
+// that the test reads as the program runs, and ends it (TerminateProcess):
+// Wine gives a program started without a console no Ctrl+C to send.
+int startCliWritingTo(const std::vector<std::string>& args, const std::string& outputFile);
+void endCli(int pid);
+#endif
+
 }  // namespace drivemend::test

@@ -194,4 +194,32 @@ int waitCli(int pid) {
   return exitCodeOf(process);
 }
 
+int startCliWritingTo(const std::vector<std::string>& args, const std::string& outputFile) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle null, out;
+  null.h = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                         OPEN_EXISTING, 0, nullptr);
+  out.h = ::CreateFileW(wide(outputFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                        CREATE_ALWAYS, 0, nullptr);
+  if (out.h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + outputFile);
+  const HANDLE process = start(args, null.h, out.h, out.h);
+  const int id = static_cast<int>(::GetProcessId(process));
+  std::lock_guard<std::mutex> lock(startedMutex);
+  started[id] = process;
+  return id;
+}
+
+void endCli(int pid) {
+  HANDLE process = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    auto it = started.find(pid);
+    if (it == started.end()) return;
+    process = it->second;
+    started.erase(it);
+  }
+  ::TerminateProcess(process, 1);
+  (void)exitCodeOf(process);
+}
+
 }  // namespace drivemend::test

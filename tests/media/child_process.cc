@@ -131,4 +131,21 @@ void Daemon::stop(double seconds) {
   }
 }
 
+int Daemon::interrupt(double seconds) {
+  if (m_pid <= 0) return -1;
+  ::kill(m_pid, SIGINT);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < deadline) {
+    int status = 0;
+    const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+    if (done == m_pid) {
+      m_pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
 }  // namespace drivemend::test

@@ -41,6 +41,9 @@ class Daemon {
   bool running();
   // Waits up to seconds for it to end by itself, then ends it.
   void stop(double seconds);
+  // Sends SIGINT, as Ctrl+C does, and waits up to seconds for the end: the
+  // exit status, or -1 when it did not end by itself with one.
+  int interrupt(double seconds);
 
  private:
   pid_t m_pid = -1;

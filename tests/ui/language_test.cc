@@ -24,7 +24,7 @@ namespace {
 using ui::Language;
 using ui::Text;
 
-constexpr Text kLastText = Text::HostAndMore;
+constexpr Text kLastText = Text::OfferNotSaved;
 
 std::string say(Text id, Language language) { return std::string(ui::text(id, language)); }
 

@@ -8,11 +8,14 @@
 #include "drivemend/gui_qt/main_window.h"
 #include "drivemend/platform/platform.h"
 #include "drivemend/safety/session_journal.h"
+#include "drivemend/ui/arrival_offer.h"
 #include "drivemend/ui/host.h"
 
 namespace drivemend::gui_qt {
 
 // real: the platform without the journal (undo is no run of its own).
-void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host);
+// offer, when given, adds its setting to the menu.
+void installSafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host,
+                       ui::ArrivalOffer* offer = nullptr);
 
 }  // namespace drivemend::gui_qt

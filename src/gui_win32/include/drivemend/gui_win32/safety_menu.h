@@ -20,7 +20,10 @@ namespace drivemend::gui_win32 {
 class SafetyMenu {
  public:
   // real: the platform without the journal (undo is no run of its own).
-  SafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host);
+  // offer, when given, adds its setting to the menu; chosen tells the
+  // caller that it was turned on or off.
+  SafetyMenu(MainWindow& window, Platform real, safety::SessionJournal& session, ui::Host& host,
+             ui::ArrivalOffer* offer = nullptr, std::function<void()> offerChanged = {});
   ~SafetyMenu();
   SafetyMenu(const SafetyMenu&) = delete;
   SafetyMenu& operator=(const SafetyMenu&) = delete;
@@ -34,6 +37,7 @@ class SafetyMenu {
 
   MainWindow& m_window;
   safety_menu::Menu m_model;
+  std::function<void()> m_offerChanged;
 };
 
 }  // namespace drivemend::gui_win32

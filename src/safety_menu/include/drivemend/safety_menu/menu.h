@@ -16,19 +16,23 @@
 #include "drivemend/safety/host_offer.h"
 #include "drivemend/safety/offers.h"
 #include "drivemend/safety/session_journal.h"
+#include "drivemend/ui/arrival_offer.h"
 #include "drivemend/ui/frm_main.h"
 #include "drivemend/ui/host.h"
 
 namespace drivemend::safety_menu {
 
-enum class Item { Undo, History, CheckPc, Language };
+enum class Item { Undo, History, OfferArrivals, CheckPc, Language };
 
 struct Entry {
   Item item;
   std::string caption;
   bool enabled = true;
-  // A language entry's language, and whether it is the one spoken now.
+  // A language entry's language.
   ui::Language language = ui::kDefaultLanguage;
+  // Shown with a tick (a setting, a language): whether it has one, and
+  // whether it is on.
+  bool checkable = false;
   bool checked = false;
 };
 
@@ -40,20 +44,25 @@ class Menu {
   // real: the platform without the journal (undo is no run of its own).
   Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host);
 
-  // Adds "Check this PC" after "Show history", which runs check (the
+  // Adds "Check this PC" after the others, which runs check (the
   // Windows window's host check; there is no PC to check on Linux). It
   // waits for a scan to end, as undo does.
   void setCheckPc(std::function<void()> check) { m_checkPc = std::move(check); }
 
   // The entries as the menu opens now, in the window's language: "Undo
-  // last scan of E:" (or "Nothing to undo"), "Show history", "Check this
-  // PC" where it was added, then one entry per language, each in its own
+  // last scan of E:" (or "Nothing to undo"), "Show history", the offer to
+  // scan arriving drives and "Check this PC" where they were added, then
+  // one entry per language, each in its own
   // name, the one spoken now checked (the views put these under
   // languagesCaption()). The run in progress is finished first, so that
   // it is the one offered; during a scan it goes on, and undo waits.
   std::vector<Entry> open();
   // "Language", in the window's language.
   std::string languagesCaption() const;
+
+  // Adds the setting "Offer to scan drives as they are plugged in" after
+  // the history; choosing it turns the offer on or off.
+  void setArrivalOffer(ui::ArrivalOffer* offer) { m_arrivalOffer = offer; }
 
   // Runs an entry of the menu open() gave, once the menu has closed; a
   // disabled one does nothing. Undo asks first, says what came of it and
@@ -72,6 +81,7 @@ class Menu {
   bool m_undoEnabled = false;
   std::function<void()> m_checkPc;
   bool m_checkEnabled = false;
+  ui::ArrivalOffer* m_arrivalOffer = nullptr;
 };
 
 }  // namespace drivemend::safety_menu

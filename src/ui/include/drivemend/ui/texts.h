@@ -68,6 +68,10 @@ enum class Text {
   HostLeftForAdmin,  // the entries follow, one a line
   HostNotRemoved,    // the entries follow, one a line
   HostAndMore,       // %1 how many more lines were left out
+  // The offer to scan drives as they are plugged in.
+  OfferArrivals,     // its menu entry, ticked while it is on
+  OfferQuestion,     // %1 the drive (letter and label), %2 its size
+  OfferNotSaved,     // the setting could not be written
 };
 
 // The text in that language, UTF-8.
