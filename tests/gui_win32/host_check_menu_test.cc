@@ -1,6 +1,6 @@
 // "Check this PC" in the window's menu: there when the window has a host
-// check (drivemend.exe gives it one), last, and it runs the check; greyed
-// while a scan runs.
+// check (drivemend.exe gives it one), after the history and before the
+// languages, and it runs the check; greyed while a scan runs.
 
 #include <string>
 #include <vector>
@@ -8,16 +8,19 @@
 #include "drivemend/gui_win32/safety_menu.h"
 #include "drivemend/gui_win32/text.h"
 #include "drivemend/safety/session_journal.h"
+#include "drivemend/ui/texts.h"
 #include "win32_fixture.h"
 
 namespace drivemend::test {
 namespace {
 
 // The popup menu of the thread, by its entries (and whether each is
-// greyed); the last entry is chosen when asked, else the menu is closed.
+// greyed); the entry that many places above the last is chosen when
+// asked, else the menu is closed.
 class ChoosingWatch {
  public:
-  explicit ChoosingWatch(bool chooseLast) : m_chooseLast(chooseLast) {
+  // fromLast: 1 chooses the last entry, 2 the one before it; 0 closes.
+  explicit ChoosingWatch(int fromLast) : m_fromLast(fromLast) {
     s_watch = this;
     m_timer = SetTimer(nullptr, 0, 10, tick);
   }
@@ -49,8 +52,8 @@ class ChoosingWatch {
       s_watch->entries.push_back(gui_win32::utf8(text));
       s_watch->greyed.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0);
     }
-    if (s_watch->m_chooseLast) {
-      PostMessageW(shown, WM_KEYDOWN, VK_UP, 0);
+    if (s_watch->m_fromLast > 0) {
+      for (int up = 0; up < s_watch->m_fromLast; ++up) PostMessageW(shown, WM_KEYDOWN, VK_UP, 0);
       PostMessageW(shown, WM_KEYDOWN, VK_RETURN, 0);
     } else {
       EndMenu();
@@ -58,7 +61,7 @@ class ChoosingWatch {
   }
 
   static inline ChoosingWatch* s_watch = nullptr;
-  bool m_chooseLast;
+  int m_fromLast;
   bool m_done = false;
   UINT_PTR m_timer = 0;
 };
@@ -75,22 +78,22 @@ void openWithTheMenuKey(gui_win32::MainWindow& window) {
   pump();
 }
 
-TEST(HostCheckMenuTest, TheEntryIsLastAndRunsTheCheck) {
+TEST(HostCheckMenuTest, TheEntryComesBeforeTheLanguagesAndRunsTheCheck) {
   Win32Window g;
-  g.load();
+  g.load().setLanguage(ui::Language::English);
   safety::SessionJournal session{g.machine.platform(), nullptr};
   gui_win32::SafetyMenu menu(*g.window, g.machine.platform(), session, g.host);
   {
-    ChoosingWatch watch(false);
+    ChoosingWatch watch(0);
     openWithTheMenuKey(*g.window);
-    EXPECT_EQ((std::vector<std::string>{"Nothing to undo", "Show history"}), watch.entries);
+    EXPECT_EQ((std::vector<std::string>{"Nothing to undo", "Show history", "Language"}), watch.entries);
   }
   int checks = 0;
   menu.setCheckPc([&] { ++checks; });
-  ChoosingWatch watch(true);
+  ChoosingWatch watch(2);
   openWithTheMenuKey(*g.window);
-  EXPECT_EQ((std::vector<std::string>{"Nothing to undo", "Show history", "Check this PC"}), watch.entries);
-  EXPECT_EQ((std::vector<bool>{true, false, false}), watch.greyed);
+  EXPECT_EQ((std::vector<std::string>{"Nothing to undo", "Show history", "Check this PC", "Language"}), watch.entries);
+  EXPECT_EQ((std::vector<bool>{true, false, false, false}), watch.greyed);
   EXPECT_EQ(1, checks);
 }
 
