@@ -66,8 +66,10 @@ class MemoryPc final : public HostAutostarts {
     r.folders = folders;
     for (const auto& [key, data] : values) {
       const auto& [hive, view, path, name] = key;
-      const auto endsWith = [&](const std::string& end) {
-        return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+      // A structured binding is no variable a lambda may take (clang).
+      const std::string& keyPath = path;
+      const auto endsWith = [&keyPath](const std::string& end) {
+        return keyPath.size() >= end.size() && keyPath.compare(keyPath.size() - end.size(), end.size(), end) == 0;
       };
       if (!endsWith("\\Run") && !endsWith("\\RunOnce")) continue;
       std::string text;
