@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "drivemend/core/fill_text.h"
 #include "drivemend/platform/ascii_case.h"
 #include "drivemend/platform/path_text.h"
 
@@ -59,9 +60,9 @@ bool runsInlineScript(const AutostartEntry& e) {
   return false;
 }
 
-std::string placeWords(const PathPlace& p) {
-  if (p.kind == PathPlace::Kind::UserWritable) return "from " + p.name;
-  return "from a folder with a made-up name (" + p.name + ")";
+std::string placeWords(const PathPlace& p, const HostReasonWords& words) {
+  if (p.kind == PathPlace::Kind::UserWritable) return fillText(words.fromFolder, {p.name});
+  return fillText(words.fromMadeUp, {p.name});
 }
 
 bool flaggedPlace(const PathPlace& p) {
@@ -121,7 +122,7 @@ bool isScriptName(const std::string& name) {
   return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return ext == k; });
 }
 
-PathPlace placeOf(const std::string& path, const HostFolders& f) {
+PathPlace placeOf(const std::string& path, const HostFolders& f, const HostReasonWords& words) {
   PathPlace place;
   const struct {
     const std::string* folder;
@@ -164,14 +165,15 @@ PathPlace placeOf(const std::string& path, const HostFolders& f) {
   for (const std::string& folder : namesOf(below)) {
     if (!looksGenerated(folder)) continue;
     if (place.kind == PathPlace::Kind::Elsewhere) return {PathPlace::Kind::GeneratedName, folder};
-    place.name = "a folder with a made-up name (" + folder + ") in " + place.name;
+    place.name = fillText(words.madeUpIn, {folder, place.name});
     break;
   }
   return place;
 }
 
 HostFinding classifyEntry(const AutostartEntry& entry, const HostFolders& folders,
-                          const std::vector<KnownPayload>& known, const FileFactsOf& facts) {
+                          const std::vector<KnownPayload>& known, const FileFactsOf& facts,
+                          const HostReasonWords& words) {
   HostFinding out;
   out.entry = entry;
   // The same file as a stick's payload re-infects every stick. Never a
@@ -185,28 +187,28 @@ HostFinding classifyEntry(const AutostartEntry& entry, const HostFolders& folder
       if (asciiLower(k.name) != asciiLower(lastName(file)) || k.size != now->size || k.hash.empty() || k.hash != now->hash) continue;
       out.cls = HostClass::ReinfectsSticks;
       out.files.push_back(file);
-      if (out.why.empty()) out.why = "runs " + file + ", the same file (name, size and hash) as the payload " + k.seen;
+      if (out.why.empty()) out.why = fillText(words.sameAsPayload, {file, k.seen});
       break;
     }
   }
   if (out.cls == HostClass::ReinfectsSticks) return out;
 
-  const PathPlace program = placeOf(entry.program, folders);
+  const PathPlace program = placeOf(entry.program, folders, words);
   if (!entry.launcher && program.kind == PathPlace::Kind::System) return out;
   const std::string host = lastName(entry.program);
   if (entry.launcher) {
     for (const std::string& file : entry.files) {
-      const PathPlace p = placeOf(file, folders);
+      const PathPlace p = placeOf(file, folders, words);
       if (!flaggedPlace(p)) continue;
       out.files.push_back(file);
-      if (out.why.empty()) out.why = host + " runs " + file + " " + placeWords(p);
+      if (out.why.empty()) out.why = fillText(words.launcherRuns, {host, file, placeWords(p, words)});
     }
-    if (out.files.empty() && runsInlineScript(entry)) out.why = host + " runs a script written into its command line";
+    if (out.files.empty() && runsInlineScript(entry)) out.why = fillText(words.inlineScript, {host});
   } else if (entry.kind != AutostartKind::Process && flaggedPlace(program)) {
     // A running program is only shown for what it runs: drivemend itself
     // and every program installed for one user run from such folders.
     out.files.push_back(entry.program);
-    out.why = "runs " + entry.program + " " + placeWords(program);
+    out.why = fillText(words.runsProgram, {entry.program, placeWords(program, words)});
   }
   if (entry.kind == AutostartKind::StartupItem) {
     for (const std::string& file : entry.files) {
@@ -214,7 +216,7 @@ HostFinding classifyEntry(const AutostartEntry& entry, const HostFolders& folder
       if (std::none_of(out.files.begin(), out.files.end(), [&](const std::string& f) { return samePath(f, file); })) {
         out.files.push_back(file);
       }
-      if (out.why.empty()) out.why = "a Startup item that starts the script " + file;
+      if (out.why.empty()) out.why = fillText(words.startupScript, {file});
       break;
     }
   }
@@ -242,17 +244,17 @@ struct SettingRule {
   std::optional<std::uint32_t> shown;
   std::optional<std::uint32_t> absentMeans;
   std::vector<std::uint32_t> choices;
-  const char* words;  // what it does when it hides
+  std::string HostReasonWords::*words;  // what it does when it hides
 };
 
 const std::vector<SettingRule>& rules() {
   static const std::vector<SettingRule> r = {
-      {"HKCU", kAdvanced, "Hidden", 1u, 2u, {1u, 2u}, "hidden files are not shown"},
-      {"HKCU", kAdvanced, "ShowSuperHidden", 1u, 0u, {0u, 1u}, "protected system files are not shown"},
-      {"HKCU", kAdvanced, "HideFileExt", 0u, 1u, {0u, 1u}, "file extensions are hidden"},
-      {"HKCU", kPolicy, "NoFolderOptions", std::nullopt, 0u, {0u}, "the Folder Options are taken away"},
-      {"HKLM", kPolicy, "NoFolderOptions", std::nullopt, 0u, {0u}, "the Folder Options are taken away for every user"},
-      {"HKLM", kShowAll, "CheckedValue", 1u, 1u, {1u}, "the choice to show hidden files does not work"},
+      {"HKCU", kAdvanced, "Hidden", 1u, 2u, {1u, 2u}, &HostReasonWords::hiddenNotShown},
+      {"HKCU", kAdvanced, "ShowSuperHidden", 1u, 0u, {0u, 1u}, &HostReasonWords::superHiddenNotShown},
+      {"HKCU", kAdvanced, "HideFileExt", 0u, 1u, {0u, 1u}, &HostReasonWords::extensionsHidden},
+      {"HKCU", kPolicy, "NoFolderOptions", std::nullopt, 0u, {0u}, &HostReasonWords::folderOptionsGone},
+      {"HKLM", kPolicy, "NoFolderOptions", std::nullopt, 0u, {0u}, &HostReasonWords::folderOptionsGoneForAll},
+      {"HKLM", kShowAll, "CheckedValue", 1u, 1u, {1u}, &HostReasonWords::showHiddenBroken},
   };
   return r;
 }
@@ -276,9 +278,9 @@ bool tampered(const SettingRule& r, const ExplorerSetting& s) {
   return s.value && std::find(r.choices.begin(), r.choices.end(), *s.value) == r.choices.end();
 }
 
-std::string valueText(const ExplorerSetting& s) {
-  if (s.otherType) return s.name + " (not a number)";
-  return s.name + "=" + (s.value ? std::to_string(*s.value) : std::string("not set"));
+std::string valueText(const ExplorerSetting& s, const HostReasonWords& words) {
+  if (s.otherType) return fillText(words.notANumber, {s.name});
+  return s.name + "=" + (s.value ? std::to_string(*s.value) : words.notSet);
 }
 
 }  // namespace
@@ -289,7 +291,8 @@ std::vector<ExplorerSetting> explorerSettingsToRead() {
   return out;
 }
 
-std::vector<ExplorerFinding> classifyExplorer(const std::vector<ExplorerSetting>& settings) {
+std::vector<ExplorerFinding> classifyExplorer(const std::vector<ExplorerSetting>& settings,
+                                              const HostReasonWords& words) {
   bool worm = false;
   for (const ExplorerSetting& s : settings) {
     const SettingRule* r = ruleOf(s);
@@ -304,15 +307,16 @@ std::vector<ExplorerFinding> classifyExplorer(const std::vector<ExplorerSetting>
       if (!r || s.hive != hive || !hides(*r, s)) continue;
       if (f.changes.empty()) f.finding.entry.where = s.hive + "\\" + s.key;
       f.changes.push_back({s, r->shown});
-      why += (why.empty() ? "" : ", ") + std::string(r->words) + " (" + valueText(s) + ")";
-      f.finding.entry.command += (f.finding.entry.command.empty() ? "" : " ") + valueText(s);
+      why += (why.empty() ? "" : ", ") + words.*(r->words) + " (" + valueText(s, words) + ")";
+      // The command stays as the registry spells it, whatever the language.
+      f.finding.entry.command += (f.finding.entry.command.empty() ? "" : " ") + valueText(s, HostReasonWords{});
     }
     if (f.changes.empty()) continue;
     f.finding.entry.kind = AutostartKind::ExplorerSettings;
     f.finding.entry.hive = hive;
     f.finding.entry.machineWide = std::string(hive) == "HKLM";
     f.finding.cls = worm ? HostClass::HidesFiles : HostClass::NotFlagged;
-    f.finding.why = worm ? why : why + ": as Windows has it by default";
+    f.finding.why = worm ? why : fillText(words.asWindowsHasIt, {why});
     out.push_back(std::move(f));
   }
   return out;

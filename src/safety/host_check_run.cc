@@ -141,7 +141,8 @@ int HostCheck::count(HostClass c) const {
   return static_cast<int>(std::count_if(items.begin(), items.end(), [&](const HostItem& i) { return i.finding.cls == c; }));
 }
 
-HostCheck checkHost(Platform platform, HostAutostarts& host, const std::vector<KnownPayload>& alsoKnown) {
+HostCheck checkHost(Platform platform, HostAutostarts& host, const std::vector<KnownPayload>& alsoKnown,
+                    const HostReasonWords& words) {
   HostCheck check;
   check.supported = host.supported();
   if (!check.supported) return check;
@@ -164,9 +165,9 @@ HostCheck checkHost(Platform platform, HostAutostarts& host, const std::vector<K
     return f;
   };
   for (const AutostartEntry& e : autostartEntries(check.records, platform.fs, platform.env.codePage())) {
-    check.items.push_back({classifyEntry(e, check.folders, known, facts), {}});
+    check.items.push_back({classifyEntry(e, check.folders, known, facts, words), {}});
   }
-  for (ExplorerFinding& f : classifyExplorer(explorerSettings(host, check.problems))) {
+  for (ExplorerFinding& f : classifyExplorer(explorerSettings(host, check.problems), words)) {
     check.items.push_back({std::move(f.finding), std::move(f.changes)});
   }
   return check;

@@ -28,7 +28,7 @@ const std::string& className(HostClass c, const HostWords& words) {
 }  // namespace
 
 HostQuestion HostOffer::checkNow() {
-  m_check = checkHost(m_real, m_host);
+  m_check = checkHost(m_real, m_host, {}, m_words.reasons);
   m_includeSuspicious = true;
   std::vector<std::string> found;
   for (const HostItem& item : m_check.items) {
@@ -52,10 +52,10 @@ HostQuestion HostOffer::afterScan(const std::vector<DeletedShortcut>& shortcuts)
   for (const Payload& p : findPayloads(m_real.fs, shortcuts)) {
     Result<EntryInfo> info = m_real.fs.entryInfo(p.path);
     Result<std::string> hash = fileHash(m_real.fs, p.path);
-    if (info && hash) seen.push_back({lastName(p.path), info->size, *hash, p.path + " (on the stick just scanned)"});
+    if (info && hash) seen.push_back({lastName(p.path), info->size, *hash, fillText(m_words.onTheStick, {p.path})});
   }
   if (seen.empty() || !m_host.supported()) return q;
-  m_check = checkHost(m_real, m_host, seen);
+  m_check = checkHost(m_real, m_host, seen, m_words.reasons);
   m_includeSuspicious = false;
   std::vector<std::string> found;
   for (const HostItem& item : m_check.items) {

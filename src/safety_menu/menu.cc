@@ -34,7 +34,7 @@ safety::OfferWords wordsIn(ui::Language language) {
 safety::HostWords hostWordsIn(ui::Language language) {
   const auto say = [language](ui::Text id) { return std::string(ui::text(id, language)); };
   using ui::Text;
-  return {.reinfects = say(Text::HostReinfects),
+  safety::HostWords words{.reinfects = say(Text::HostReinfects),
           .suspicious = say(Text::HostSuspicious),
           .hidesFiles = say(Text::HostHidesFiles),
           .nothingFound = say(Text::HostNothingFound),
@@ -49,7 +49,27 @@ safety::HostWords hostWordsIn(ui::Language language) {
           .undoPutsBack = say(Text::HostUndoPutsBack),
           .leftForAdmin = say(Text::HostLeftForAdmin),
           .notRemoved = say(Text::HostNotRemoved),
-          .andMore = say(Text::HostAndMore)};
+          .andMore = say(Text::HostAndMore),
+          .onTheStick = say(Text::HostOnTheStick),
+          .reasons = {}};
+  words.reasons.sameAsPayload = say(Text::ReasonSameAsPayload);
+  words.reasons.launcherRuns = say(Text::ReasonLauncherRuns);
+  words.reasons.inlineScript = say(Text::ReasonInlineScript);
+  words.reasons.runsProgram = say(Text::ReasonRunsProgram);
+  words.reasons.startupScript = say(Text::ReasonStartupScript);
+  words.reasons.fromFolder = say(Text::ReasonFromFolder);
+  words.reasons.fromMadeUp = say(Text::ReasonFromMadeUp);
+  words.reasons.madeUpIn = say(Text::ReasonMadeUpIn);
+  words.reasons.hiddenNotShown = say(Text::ReasonHiddenNotShown);
+  words.reasons.superHiddenNotShown = say(Text::ReasonSuperHiddenNotShown);
+  words.reasons.extensionsHidden = say(Text::ReasonExtensionsHidden);
+  words.reasons.folderOptionsGone = say(Text::ReasonFolderOptionsGone);
+  words.reasons.folderOptionsGoneForAll = say(Text::ReasonFolderOptionsGoneForAll);
+  words.reasons.showHiddenBroken = say(Text::ReasonShowHiddenBroken);
+  words.reasons.notSet = say(Text::ReasonNotSet);
+  words.reasons.notANumber = say(Text::ReasonNotANumber);
+  words.reasons.asWindowsHasIt = say(Text::ReasonAsWindowsHasIt);
+  return words;
 }
 
 Menu::Menu(ui::frmMain& form, Platform real, safety::SessionJournal& session, ui::Host& host)

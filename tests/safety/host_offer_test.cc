@@ -52,6 +52,30 @@ TEST(HostOfferTest, CheckThisPcTellsWhatItFoundAndRemovesItOnlyWhenAsked) {
   EXPECT_TRUE(has(undo.question, "ended 0, removed 1, quarantined 1, settings 0")) << undo.question;
 }
 
+// In the window's language, the finding's class and reason are said in it
+// too; the registry's names and the paths stay as they are.
+TEST(HostOfferTest, TheFindingsAreSaidInTheWindowsLanguage) {
+  const struct {
+    ui::Language language;
+    const char* reason;  // what the reason of the planted value begins with
+  } cases[] = {
+      {ui::Language::English, "suspicious: HKCU\\" "Software\\Microsoft\\Windows\\CurrentVersion\\Run [Updater]: wscript.exe runs C:\\Users\\ana\\AppData\\Roaming\\x.vbs from %APPDATA%"},
+      {ui::Language::Arabic, "مشبوه: HKCU\\" "Software\\Microsoft\\Windows\\CurrentVersion\\Run [Updater]: يشغّل wscript.exe الملف C:\\Users\\ana\\AppData\\Roaming\\x.vbs من %APPDATA%"},
+      {ui::Language::Kurdish, "گومانلێکراو: HKCU\\" "Software\\Microsoft\\Windows\\CurrentVersion\\Run [Updater]: wscript.exe فایلی C:\\Users\\ana\\AppData\\Roaming\\x.vbs دەخاتە کار لە %APPDATA%ەوە"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ui::languageCode(c.language)));
+    TestMachine m({DriveSpec('C', "fixed")});
+    MemoryPc pc;
+    m.file('C', "Users/ana/AppData/Roaming/x.vbs", kWorm);
+    pc.set({"HKCU", 0, kRun}, "Updater", regText("wscript.exe //B C:\\Users\\ana\\AppData\\Roaming\\x.vbs"));
+    safety::HostOffer offer(m.platform(), pc, safety_menu::hostWordsIn(c.language));
+    const safety::HostQuestion q = offer.checkNow();
+    ASSERT_TRUE(q.ask);
+    EXPECT_TRUE(has(q.text, c.reason)) << q.text;
+  }
+}
+
 TEST(HostOfferTest, AfterAScanItAsksOnlyWhenThePcRunsTheSticksPayload) {
   const struct {
     const char* what;

@@ -41,6 +41,29 @@ struct FileFacts {
 // such file (or it cannot be read).
 using FileFactsOf = std::function<std::optional<FileFacts>(const std::string& path)>;
 
+// The words a finding's reason is said in: English for the command line
+// (these defaults), the window's language in the window.
+struct HostReasonWords {
+  std::string sameAsPayload = "runs %1, the same file (name, size and hash) as the payload %2";
+  std::string launcherRuns = "%1 runs %2 %3";  // the launcher, the file, where from
+  std::string inlineScript = "%1 runs a script written into its command line";
+  std::string runsProgram = "runs %1 %2";  // the program, where from
+  std::string startupScript = "a Startup item that starts the script %1";
+  std::string fromFolder = "from %1";  // "%APPDATA%"
+  std::string fromMadeUp = "from a folder with a made-up name (%1)";
+  std::string madeUpIn = "a folder with a made-up name (%1) in %2";
+  // Explorer's settings, each as what it does when it hides.
+  std::string hiddenNotShown = "hidden files are not shown";
+  std::string superHiddenNotShown = "protected system files are not shown";
+  std::string extensionsHidden = "file extensions are hidden";
+  std::string folderOptionsGone = "the Folder Options are taken away";
+  std::string folderOptionsGoneForAll = "the Folder Options are taken away for every user";
+  std::string showHiddenBroken = "the choice to show hidden files does not work";
+  std::string notSet = "not set";
+  std::string notANumber = "%1 (not a number)";
+  std::string asWindowsHasIt = "%1: as Windows has it by default";
+};
+
 struct HostFinding {
   AutostartEntry entry;
   HostClass cls = HostClass::NotFlagged;
@@ -57,7 +80,7 @@ struct PathPlace {
   Kind kind = Kind::Elsewhere;
   std::string name;  // "%TEMP%", or the generated folder's name
 };
-PathPlace placeOf(const std::string& path, const HostFolders& folders);
+PathPlace placeOf(const std::string& path, const HostFolders& folders, const HostReasonWords& words = {});
 
 // A folder name that a worm would have made up: a run of digits, a word
 // and a run of four digits or more (Microsoft-Driver-51234), or letters
@@ -68,7 +91,8 @@ bool looksGenerated(const std::string& folderName);
 bool isScriptName(const std::string& name);
 
 HostFinding classifyEntry(const AutostartEntry& entry, const HostFolders& folders,
-                          const std::vector<KnownPayload>& known, const FileFactsOf& facts);
+                          const std::vector<KnownPayload>& known, const FileFactsOf& facts,
+                          const HostReasonWords& words = {});
 
 // Explorer's settings that keep hidden and system files and extensions out
 // of sight, and the policy that takes the Folder Options away.
@@ -101,6 +125,7 @@ struct ExplorerFinding {
   HostFinding finding;
   std::vector<ExplorerChange> changes;
 };
-std::vector<ExplorerFinding> classifyExplorer(const std::vector<ExplorerSetting>& settings);
+std::vector<ExplorerFinding> classifyExplorer(const std::vector<ExplorerSetting>& settings,
+                                              const HostReasonWords& words = {});
 
 }  // namespace drivemend

@@ -36,6 +36,8 @@ struct HostCheck {
 };
 
 // The check. alsoKnown: payloads the caller has just seen (a scan's).
-HostCheck checkHost(Platform platform, HostAutostarts& host, const std::vector<KnownPayload>& alsoKnown = {});
+// words: what the findings' reasons are said in (English by default).
+HostCheck checkHost(Platform platform, HostAutostarts& host, const std::vector<KnownPayload>& alsoKnown = {},
+                    const HostReasonWords& words = {});
 
 }  // namespace drivemend::safety

@@ -16,8 +16,8 @@
 
 namespace drivemend::safety {
 
-// The words the window says the findings and questions in (its language;
-// the findings' places and reasons stay as the check gives them).
+// The words the window says the findings and questions in: its language
+// (the places, the registry's names and the paths stay as they are).
 struct HostWords {
   std::string reinfects, suspicious, hidesFiles;  // the classes
   std::string nothingFound;  // %1 how many entries were looked at
@@ -33,6 +33,8 @@ struct HostWords {
   std::string leftForAdmin;
   std::string notRemoved;
   std::string andMore;  // %1 how many more
+  std::string onTheStick;  // %1 a payload's path on the stick just scanned
+  HostReasonWords reasons;
 };
 
 struct HostQuestion {

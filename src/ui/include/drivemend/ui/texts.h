@@ -68,6 +68,26 @@ enum class Text {
   HostLeftForAdmin,  // the entries follow, one a line
   HostNotRemoved,    // the entries follow, one a line
   HostAndMore,       // %1 how many more lines were left out
+  HostOnTheStick,    // %1 a payload's path on the stick just scanned
+  // The reasons of the host check's findings (the command line says them
+  // in English, from the check's own words).
+  ReasonSameAsPayload,
+  ReasonLauncherRuns,
+  ReasonInlineScript,
+  ReasonRunsProgram,
+  ReasonStartupScript,
+  ReasonFromFolder,
+  ReasonFromMadeUp,
+  ReasonMadeUpIn,
+  ReasonHiddenNotShown,
+  ReasonSuperHiddenNotShown,
+  ReasonExtensionsHidden,
+  ReasonFolderOptionsGone,
+  ReasonFolderOptionsGoneForAll,
+  ReasonShowHiddenBroken,
+  ReasonNotSet,
+  ReasonNotANumber,
+  ReasonAsWindowsHasIt,
   // The offer to scan drives as they are plugged in.
   OfferArrivals,     // its menu entry, ticked while it is on
   OfferQuestion,     // %1 the drive (letter and label), %2 its size
