@@ -20,7 +20,9 @@ bool same(const SeenDrive& a, const SeenDrive& b) { return a.letter == b.letter 
 ArrivalOffer::ArrivalOffer(frmMain& form, Host& host)
     : m_form(form), m_host(host), m_arrivals(form.platform().volumes, form.platform().fs) {
   m_on = readSetting(form.platform().fs, form.platform().env, kOfferArrivalsKey).value_or("") == "1";
-  m_arrivals.start();
+  // Off, no drive is asked who it is: not at the start, not at a change
+  // (turning it on takes the drives in then).
+  if (m_on) m_arrivals.start();
 }
 
 Status ArrivalOffer::setOn(bool on) {
@@ -43,10 +45,11 @@ bool ArrivalOffer::present(const SeenDrive& drive) const {
 }
 
 void ArrivalOffer::check() {
+  if (!m_on) return;
   for (const DriveEvent& event : m_arrivals.look()) {
     if (event.kind == DriveEvent::Kind::Left) {
       std::erase_if(m_waiting, [&](const SeenDrive& d) { return same(d, event.drive); });
-    } else if (m_on) {
+    } else {
       m_waiting.push_back(event.drive);
     }
   }
