@@ -48,11 +48,17 @@ void frmMain::Timer10_Timer() {
     return;
   }
   if (scannedDriveWentAway()) return;
-  (void)List1.setListIndex(FolderIndex);
-  (void)File1.setPath(List1.text());
-  // Files the rules delete stay listed until the next folder is shown.
-  const int count = File1.listCount();
-  for (int i = 0; i < count; ++i) (void)File1.setListIndex(i);
+  {
+    // One folder's work, as the drive looks at its start (see
+    // FileSystem::beginTick).
+    const TickScope tick(m_platform.fs);
+    (void)List1.setListIndex(FolderIndex);
+    (void)File1.setPath(List1.text());
+    // Files the rules delete stay listed until the next folder is shown.
+    const int count = File1.listCount();
+    for (int i = 0; i < count; ++i) (void)File1.setListIndex(i);
+    showFileLength();
+  }
   if (scannedDriveWentAway()) return;
   FolderIndex += 1;
   if (FolderIndex < List1.listCount()) return;

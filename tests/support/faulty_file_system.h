@@ -46,6 +46,8 @@ class FaultyFileSystem : public FileSystem {
   Status appendFile(const std::string& path, const std::string& bytes) override;
   bool driveReady(char letter) override;
   void release() override { m_inner.release(); }
+  void beginTick() override { m_inner.beginTick(); }
+  void endTick() override { m_inner.endTick(); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
   Result<EntryInfo> entryInfo(const std::string& path) override;
