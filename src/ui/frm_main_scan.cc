@@ -43,6 +43,11 @@ void frmMain::Command1_Click() {
 // Each step of a tick and of the completion runs whatever became of the one
 // before it; a drive that has gone away stops the scan instead.
 void frmMain::Timer10_Timer() {
+  // Whatever the tick showed last is what the window draws after it.
+  struct ShowLength {
+    frmMain& form;
+    ~ShowLength() { form.showFileLength(); }
+  } const showLength{*this};
   if (!isScanning()) {
     reselectDriveRow();
     return;
@@ -72,6 +77,7 @@ void frmMain::Timer10_Timer() {
   if (!m_platform.fs.setAttributes(guard, attr::ReadOnly | attr::Hidden | attr::System) && planted)
     noteNotChanged(guard);
   if (scannedDriveWentAway()) return;
+  showFileLength();
   m_host.messageBox(std::string(text(Text::DoneMessage, m_language)), msgbox::OkOnly,
                     std::string(text(Text::DoneTitle, m_language)));
   if (onScanCompleted) onScanCompleted();

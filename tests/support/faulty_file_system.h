@@ -31,6 +31,8 @@ class FaultyFileSystem : public FileSystem {
   // From the moment it is set, every drive answers as a stick that fails:
   // it is not ready, and each operation on it is an input/output error.
   bool drivesFail = false;
+  // How many lengths were asked for.
+  int lengthsAsked = 0;
 
   std::string findFirst(const std::string& pattern, int filter) override;
   std::string findNext() override;
