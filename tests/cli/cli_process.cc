@@ -159,6 +159,17 @@ CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::str
   return collect(pid, out.fds[0], err.fds[0]);
 }
 
+CliRun runCliTraced(const std::string& traceFile, const std::vector<std::string>& args) {
+  Command command(args, {"strace", "-f", "-qq", "-o", traceFile});
+  Pipe in, out, err;
+  const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);
+  in.closeRead();
+  in.closeWrite();
+  out.closeWrite();
+  err.closeWrite();
+  return collect(pid, out.fds[0], err.fds[0]);
+}
+
 CliRun runCliOnTerminal(const std::vector<std::string>& args,
                         const std::function<void(const std::function<bool()>& running)>& meanwhile) {
   Command command(args);

@@ -27,6 +27,9 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input = "
 // n-th call of that system call: a real death, at an exact moment. The
 // exit code is then 128 + 9; any other means the call came fewer times.
 CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::string>& args);
+// drivemend-cli under strace, every system call it makes written to
+// traceFile, a line each.
+CliRun runCliTraced(const std::string& traceFile, const std::vector<std::string>& args);
 
 // Runs drivemend-cli with its error stream on a terminal, where it shows
 // its progress, and runs meanwhile before reading anything from it. The

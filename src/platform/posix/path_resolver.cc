@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -298,23 +299,36 @@ bool PathResolver::nothingMountedBelow(char letter) const {
   m_mountsAsked |= bit;
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return false;
-  // The table names folders as the kernel reaches them, without links.
-  char* real = ::realpath(drive->folder.c_str(), nullptr);
-  if (!real) return false;
-  const std::string folder(real);
-  std::free(real);
-  UniqueFd table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
-  if (!table.valid()) return false;
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t got = ::read(table.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
+  // The table names folders as the kernel reaches them, without links. A
+  // drive's folder is the host's own: where it lies is found once.
+  auto real = m_realFolders.find(letter);
+  if (real == m_realFolders.end()) {
+    char* path = ::realpath(drive->folder.c_str(), nullptr);
+    if (!path) return false;
+    real = m_realFolders.emplace(letter, path).first;
+    std::free(path);
   }
-  if (!mountedBelow(text, folder)) m_unmountedDrives |= bit;
+  // The table is read again only when the kernel says it changed: a tick
+  // costs one poll.
+  if (!m_mountTable.valid()) m_mountTable = UniqueFd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  if (!m_mountTable.valid()) return false;
+  pollfd changed{m_mountTable.get(), POLLPRI, 0};
+  if (m_mountText.empty() || ::poll(&changed, 1, 0) != 0) {
+    m_mountText.clear();
+    if (::lseek(m_mountTable.get(), 0, SEEK_SET) != 0) return false;
+    char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::read(m_mountTable.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        m_mountText.clear();
+        return false;
+      }
+      if (got == 0) break;
+      m_mountText.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  if (!mountedBelow(m_mountText, real->second)) m_unmountedDrives |= bit;
   return (m_unmountedDrives & bit) != 0;
 }
 

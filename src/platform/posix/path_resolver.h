@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,12 @@ class PathResolver {
   mutable std::uint64_t m_mountsTick = 0;
   mutable std::uint32_t m_unmountedDrives = 0;  // one bit a letter
   mutable std::uint32_t m_mountsAsked = 0;      // one bit a letter
+  // The mount table, open to be told of its changes (poll's POLLPRI), and
+  // its text as last read.
+  mutable UniqueFd m_mountTable;
+  mutable std::string m_mountText;
+  // Each drive's folder as the kernel names it, found once.
+  mutable std::map<char, std::string> m_realFolders;
   FolderCache& m_cache;
 };
 
