@@ -425,5 +425,88 @@ TEST_F(PathsInARowTest, WhatAnotherProgramChangedInBetweenIsSeen) {
   }
 }
 
+// Within a scan's tick the folder listed at its start answers for its
+// files. Another program's change between two questions may then go
+// unseen until the tick ends (the program acts on the folder it listed,
+// wherever that went, and may give a file's attributes to what took its
+// name there), but it never leads to another folder or outside the drive,
+// and at the next tick every answer is that of a first walk. The program's
+// own changes show at once.
+TEST(PathsInATickTest, AnotherProgramsChangeNeverLeadsElsewhereAndShowsAtTheNextTick) {
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&, const fs::path&)> change;  // the drive's host folder, a folder outside
+    // The answers for E:\A\f.txt later in the same tick, after the program
+    // made it read-only; "" for those of a first walk.
+    std::string within;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", nullptr, "attributes 1, length 4, found \"f.txt\""},
+      {"the file removed", [](const fs::path& d, const fs::path&) { fs::remove(d / "A/f.txt"); },
+       "attributes error 53, length error 53, found \"\""},
+      {"a folder in the file's place",
+       [](const fs::path& d, const fs::path&) {
+         fs::remove(d / "A/f.txt");
+         fs::create_directory(d / "A/f.txt");
+       },
+       "attributes 1, length error 53, found \"f.txt\""},
+      {"a link out of the drive in the file's place",
+       [](const fs::path& d, const fs::path& out) {
+         fs::remove(d / "A/f.txt");
+         fs::create_symlink(out / "f.txt", d / "A/f.txt");
+       },
+       ""},
+      {"the folder renamed and another in its place",
+       [](const fs::path& d, const fs::path&) {
+         fs::rename(d / "A", d / "A.old");
+         fs::create_directory(d / "A");
+         std::ofstream(d / "A/f.txt") << "new one";
+       },
+       "attributes 1, length 4, found \"f.txt\""},
+      {"the folder replaced by a link out of the drive",
+       [](const fs::path& d, const fs::path& out) {
+         fs::rename(d / "A", d / "A.old");
+         fs::create_directory_symlink(out, d / "A");
+       },
+       "attributes 1, length 4, found \"f.txt\""},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    test::TempDir outside;
+    outside.write("f.txt", "outside");
+    drive.file("A/f.txt", "file");
+    drive.file("A/g.txt", "gone");
+    FileSystem& files = drive.fs();
+    PlatformOptions options;
+    options.driveTable = test::driveTableEntry('E', drive.host());
+    options.home = drive.homeFolder().string();
+    HostPlatformOrError fresh = HostPlatform::create(options);
+    ASSERT_TRUE(fresh) << fresh.error;
+    {
+      const TickScope tick(files);
+      ASSERT_EQ(".", files.findFirst("E:\\A\\*.*", lookup::All)) << c.what;
+      ASSERT_TRUE(files.setAttributes("E:\\A\\g.txt", attr::Hidden)) << c.what;
+      if (c.change) c.change(drive.host(), outside.path());
+      (void)files.setAttributes("E:\\A\\f.txt", attr::ReadOnly);
+      ASSERT_TRUE(files.deleteFile("E:\\A\\g.txt")) << c.what;
+      EXPECT_EQ("attributes error 53, length error 53, found \"\"", answers(files, "E:\\A\\g.txt")) << c.what;
+      const std::string firstWalk = answers(fresh.platform->platform().fs, "E:\\A\\f.txt");
+      EXPECT_EQ(c.within.empty() ? firstWalk : c.within, answers(files, "E:\\A\\f.txt")) << c.what;
+      // A read-only file is not deleted, whatever took its name.
+      (void)files.deleteFile("E:\\A\\f.txt");
+    }
+    {
+      const TickScope tick(files);
+      fresh.platform->platform().fs.release();
+      EXPECT_EQ(answers(fresh.platform->platform().fs, "E:\\A\\f.txt"), answers(files, "E:\\A\\f.txt")) << c.what;
+      EXPECT_EQ(listings(fresh.platform->platform().fs, "E:\\A"), listings(files, "E:\\A")) << c.what;
+    }
+    // Nothing outside was changed, through any name.
+    std::ifstream kept(outside.path() / "f.txt");
+    EXPECT_EQ("outside", std::string(std::istreambuf_iterator<char>(kept), {})) << c.what;
+    EXPECT_FALSE(test::dosAttribValue(outside.path() / "f.txt")) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace drivemend

@@ -261,6 +261,15 @@ void FolderCache::hold(const std::string& key, Held held) {
 }
 
 FolderCache::Names* FolderCache::restamp(const Stamp& now) {
+  // Within a tick the folder was not looked at before the change, which may
+  // then hide another program's change made since the tick began: what is
+  // held keeps the stamp it was checked by, and the next tick finds it
+  // changed and looks again.
+  if (m_inTick) {
+    for (Names& names : m_names)
+      if (sameFolder(names.stamp, now)) return &names;
+    return nullptr;
+  }
   for (Entry& entry : m_held)
     if (sameFolder(entry.stamp, now)) entry.stamp = now;
   for (Trail& trail : m_trails)
@@ -339,6 +348,7 @@ void FolderCache::changedEntry(int dirFd, const std::string& name) {
   forgetEntry(name);
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (m_inTick) return;  // see restamp
   const auto restampFolder = [&](Stamp& stamp) {
     if (stamp.dev == st.st_dev && stamp.ino == st.st_ino) {
       stamp.ctime = st.st_ctim;

@@ -239,7 +239,8 @@ class FolderCache {
   static bool sameFolder(const Stamp& a, const Stamp& b) { return a.dev == b.dev && a.ino == b.ino; }
   bool fresh(Clock::time_point since) const;
   // The folder changed by the program itself: whatever is held of it takes
-  // the new stamp. The names are known to the caller's own change.
+  // the new stamp (outside a tick). The names are known to the caller's own
+  // change.
   Names* restamp(const Stamp& now);
   // The names and entries of the folder open as dirFd while current, else
   // read again; null when the folder is gone.
