@@ -160,7 +160,9 @@ CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::str
 }
 
 CliRun runCliTraced(const std::string& traceFile, const std::vector<std::string>& args) {
-  Command command(args, {"strace", "-f", "-qq", "-o", traceFile});
+  // LeakSanitizer cannot work under a tracer; a sanitized build then checks
+  // for leaks in the other tests only.
+  Command command(args, {"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", traceFile});
   Pipe in, out, err;
   const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);
   in.closeRead();

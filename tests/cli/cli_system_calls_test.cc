@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 
 #include "cli_fixture.h"
@@ -23,12 +24,17 @@ constexpr int kFewer = 20;  // files a folder
 constexpr int kMore = 70;
 
 // Calls in a trace: one line each ("PID name(...) = ..."), a call that
-// strace 6.1 cannot name ("syscall_0x1cf(...)") included.
+// strace 6.1 cannot name ("syscall_0x1cf(...)") included. The heap's own
+// calls for memory are left out: they reach no drive, and a sanitized
+// build's allocator makes more of them.
 long callsIn(const std::string& traceFile) {
   std::ifstream trace(traceFile);
-  static const std::regex call(R"(^\d+ +[a-z_0-9]+\()");
+  static const std::regex call(R"(^\d+ +([a-z_0-9]+)\()");
+  static const std::set<std::string> memory = {"mmap", "munmap", "mremap", "brk", "madvise", "mprotect"};
   long calls = 0;
-  for (std::string line; std::getline(trace, line);) calls += std::regex_search(line, call) ? 1 : 0;
+  std::smatch match;
+  for (std::string line; std::getline(trace, line);)
+    if (std::regex_search(line, match, call) && memory.count(match[1].str()) == 0) ++calls;
   return calls;
 }
 
@@ -75,8 +81,8 @@ TEST(CliSystemCallsTest, AFileCostsTheCallsItsWorkNeedsAndNoMore) {
     };
     const double first = perFile("");
     const double again = perFile("-again");
-    // Give or take what the heap asks of the system for more names.
-    constexpr double kSlack = 0.01;
+    // Give or take a call or two that falls on one side of the difference.
+    constexpr double kSlack = 0.005;
     EXPECT_LE(first, c.mostAtFirst + kSlack) << c.what;
     EXPECT_LE(again, c.mostAgain + kSlack) << c.what;
     // Not below one either: each file's attributes are read.
