@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_error.h"
 
 namespace drivemend::win32 {
@@ -23,16 +24,16 @@ std::size_t entryCount(const Resolver& resolver, const Located& folder) {
 // link to a folder as a reparse point but opens the folder it points to,
 // and would remove that folder, outside the drive, when it is empty.
 Status removeFolderLink(const std::wstring& path) {
-  UniqueHandle link(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  UniqueHandle link(counted(::CreateFileW)(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!link.valid()) return lastError();
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(link.get(), &info)) return lastError();
+  if (!counted(::GetFileInformationByHandle)(link.get(), &info)) return lastError();
   if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::Link) return ErrorCode::PathFileAccessError;
   FILE_DISPOSITION_INFO gone{};
   gone.DeleteFile = TRUE;
-  if (!::SetFileInformationByHandle(link.get(), FileDispositionInfo, &gone, sizeof gone)) return lastError();
+  if (!counted(::SetFileInformationByHandle)(link.get(), FileDispositionInfo, &gone, sizeof gone)) return lastError();
   return Status::ok();
 }
 
@@ -46,12 +47,12 @@ bool passesFilter(std::uint32_t attributes, int filter) {
 Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
                     std::int64_t accessed, bool listedAsLink) {
   // The entry itself: a link's own attributes and times, never its target's.
-  UniqueHandle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+  UniqueHandle handle(counted(::CreateFileW)(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return lastError();
   FILE_BASIC_INFO info{};
-  if (!::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info)) return lastError();
+  if (!counted(::GetFileInformationByHandleEx)(handle.get(), FileBasicInfo, &info, sizeof info)) return lastError();
   // Wine opens the folder a Unix link points to, even with
   // FILE_FLAG_OPEN_REPARSE_POINT: the change would land there, outside the
   // drive.
@@ -65,7 +66,7 @@ Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int
   change.CreationTime.QuadPart = created;
   change.LastWriteTime.QuadPart = written;
   change.LastAccessTime.QuadPart = accessed;
-  if (!::SetFileInformationByHandle(handle.get(), FileBasicInfo, &change, sizeof change)) return lastError();
+  if (!counted(::SetFileInformationByHandle)(handle.get(), FileBasicInfo, &change, sizeof change)) return lastError();
   return Status::ok();
 }
 
@@ -79,7 +80,7 @@ Status Win32FileSystem::deleteFile(const std::string& path) {
   // folder link) is removed as the folder entry it is, never what it
   // points to.
   if (file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return removeFolderLink(file->path);
-  if (!::DeleteFileW(file->path.c_str())) return lastError();
+  if (!counted(::DeleteFileW)(file->path.c_str())) return lastError();
   return Status::ok();
 }
 
@@ -87,7 +88,7 @@ Status Win32FileSystem::createFolder(const std::string& path) {
   Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
   if (!folder) return folder.code();
   if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
-  if (!::CreateDirectoryW(folder->path.c_str(), nullptr)) return lastError();
+  if (!counted(::CreateDirectoryW)(folder->path.c_str(), nullptr)) return lastError();
   return Status::ok();
 }
 
@@ -96,7 +97,7 @@ Status Win32FileSystem::removeFolder(const std::string& path) {
   if (!folder) return folder.code();
   if (folder->root) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
-  if (!::RemoveDirectoryW(folder->path.c_str())) return lastError();
+  if (!counted(::RemoveDirectoryW)(folder->path.c_str())) return lastError();
   return Status::ok();
 }
 
@@ -125,7 +126,7 @@ bool Win32FileSystem::driveReady(char letter) {
   if (!driveExists(letter)) return false;
   char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   const std::wstring root = drivePath(upper, {});
-  return ::GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return counted(::GetFileAttributesW)(root.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 Result<std::vector<std::string>> Win32FileSystem::subFolders(const std::string& folder) {
@@ -172,7 +173,7 @@ Status Win32FileSystem::move(const Located& from, const std::string& destination
   const bool folder = from.isFolder();
   const std::size_t before = folder ? entryCount(m_resolver, from) : 0;
   // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile is never replaced.
-  if (!::MoveFileExW(from.path.c_str(), to->path.c_str(), MOVEFILE_WRITE_THROUGH)) return lastError();
+  if (!counted(::MoveFileExW)(from.path.c_str(), to->path.c_str(), MOVEFILE_WRITE_THROUGH)) return lastError();
   if (!folder) return Status::ok();
   Result<Located> moved = m_resolver.locate(destination, NameRules::Unicode);
   if (!moved || !moved->isFolder()) return ErrorCode::DeviceIoError;
@@ -183,7 +184,7 @@ Status Win32FileSystem::makeFolder(const std::string& path) {
   Result<Located> folder = m_resolver.locate(path, NameRules::Unicode);
   if (!folder) return folder.code();
   if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
-  if (!::CreateDirectoryW(folder->path.c_str(), nullptr)) return lastError();
+  if (!counted(::CreateDirectoryW)(folder->path.c_str(), nullptr)) return lastError();
   return Status::ok();
 }
 

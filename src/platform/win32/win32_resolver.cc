@@ -7,6 +7,7 @@
 #include "drivemend/platform/name_pattern.h"
 #include "drivemend/platform/utf8.h"
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_error.h"
 
 namespace drivemend::win32 {
@@ -27,7 +28,7 @@ EntryData dataOf(const WIN32_FIND_DATAW& found) {
 // itself, and gives its name as stored. The names it is given never hold a
 // wildcard (windowsName refuses them).
 bool findEntry(const std::wstring& path, WIN32_FIND_DATAW& found) {
-  FindHandle search(::FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+  FindHandle search(counted(::FindFirstFileExW)(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
   return search.valid();
 }
 
@@ -35,7 +36,7 @@ bool findEntry(const std::wstring& path, WIN32_FIND_DATAW& found) {
 // a search cannot give.
 bool folderData(const std::wstring& path, EntryData& data) {
   WIN32_FILE_ATTRIBUTE_DATA info{};
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) return false;
+  if (!counted(::GetFileAttributesExW)(path.c_str(), GetFileExInfoStandard, &info)) return false;
   data.attributes = info.dwFileAttributes;
   data.size = 0;
   data.created = ticksOf(info.ftCreationTime);
@@ -50,7 +51,7 @@ bool folderData(const std::wstring& path, EntryData& data) {
 ErrorCode wayError(DWORD error, char drive) {
   const ErrorCode code = errorFromWin32(error);
   if (drive && (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound) &&
-      ::GetFileAttributesW(drivePath(drive, {}).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      counted(::GetFileAttributesW)(drivePath(drive, {}).c_str()) == INVALID_FILE_ATTRIBUTES) {
     return ErrorCode::DiskNotReady;
   }
   return code == ErrorCode::FileNotFound ? ErrorCode::PathNotFound : code;
@@ -72,7 +73,7 @@ FILETIME fileTimeOf(std::int64_t ticks) {
 bool driveExists(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return false;
-  return (::GetLogicalDrives() >> (letter - 'A')) & 1u;
+  return (counted(::GetLogicalDrives)() >> (letter - 'A')) & 1u;
 }
 
 Resolver::Resolver(const Win32CodePage& codePage, std::string programFolder)
@@ -119,10 +120,10 @@ Result<Located> Resolver::locate(const std::string& path, NameRules rules) const
       break;
     case PathParts::Kind::WorkingDirectory: {
       std::wstring cwd(MAX_PATH, L'\0');
-      DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data());
+      DWORD length = counted(::GetCurrentDirectoryW)(static_cast<DWORD>(cwd.size()), cwd.data());
       if (length >= cwd.size()) {
         cwd.resize(length);
-        length = ::GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data());
+        length = counted(::GetCurrentDirectoryW)(static_cast<DWORD>(cwd.size()), cwd.data());
       }
       if (length == 0) return lastError();
       cwd.resize(length);
@@ -176,7 +177,7 @@ Result<std::vector<ListedEntry>> Resolver::list(const Located& folder) const {
   if (pattern.back() != L'\\') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found{};
-  FindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+  FindHandle search(counted(::FindFirstFileExW)(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                        FIND_FIRST_EX_LARGE_FETCH));
   std::vector<ListedEntry> entries;
   if (!search.valid()) {
@@ -208,7 +209,7 @@ Result<std::vector<ListedEntry>> Resolver::list(const Located& folder) const {
       }
     }
     entries.push_back(std::move(entry));
-  } while (::FindNextFileW(search.get(), &found));
+  } while (counted(::FindNextFileW)(search.get(), &found));
   std::sort(entries.begin(), entries.end(),
             [](const ListedEntry& a, const ListedEntry& b) { return nameOrderLess(a.name, b.name); });
   return entries;
