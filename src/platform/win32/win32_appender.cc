@@ -36,6 +36,7 @@ class Win32FileAppender final : public FileAppender {
 }  // namespace
 
 Result<std::unique_ptr<FileAppender>> Win32FileSystem::openAppender(const std::string& path) {
+  m_held.forget(path);
   Result<PathParts> parts = splitPath(path, m_resolver.programFolder());
   if (!parts) return parts.code();
   // Only the program's own files are held open: a drive's entries are let

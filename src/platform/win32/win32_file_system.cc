@@ -70,8 +70,17 @@ Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int
   return Status::ok();
 }
 
+Result<Located> Win32FileSystem::locate(const std::string& path) {
+  if (std::optional<HeldFolders::Known> known = m_held.known(path)) {
+    // Only names on drives are held, and those are seen through the code page.
+    if (!m_resolver.codePage().representable(path)) return ErrorCode::BadFileName;
+    return std::move(known->located);
+  }
+  return m_resolver.locate(path, NameRules::CodePage);
+}
+
 Status Win32FileSystem::deleteFile(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::CodePage);
+  Result<Located> file = locate(path);
   if (!file) return file.code();
   if (file->root || file->isFolder()) return ErrorCode::PermissionDenied;
   if (!file->exists) return ErrorCode::FileNotFound;
@@ -79,12 +88,22 @@ Status Win32FileSystem::deleteFile(const std::string& path) {
   // A link goes as an entry of its own; one to a folder (a junction, a
   // folder link) is removed as the folder entry it is, never what it
   // points to.
-  if (file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return removeFolderLink(file->path);
-  if (!counted(::DeleteFileW)(file->path.c_str())) return lastError();
-  return Status::ok();
+  Status done = Status::ok();
+  if (file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    done = removeFolderLink(file->path);
+  } else if (!counted(::DeleteFileW)(file->path.c_str())) {
+    done = lastError();
+  }
+  if (done && m_held.known(path)) {
+    m_held.removed(path);
+  } else {
+    m_held.forget(path);
+  }
+  return done;
 }
 
 Status Win32FileSystem::createFolder(const std::string& path) {
+  m_held.forget(path);
   Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
   if (!folder) return folder.code();
   if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
@@ -93,6 +112,8 @@ Status Win32FileSystem::createFolder(const std::string& path) {
 }
 
 Status Win32FileSystem::removeFolder(const std::string& path) {
+  // A folder held refuses to go, and so does every folder above one.
+  m_held.release();
   Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
   if (!folder) return folder.code();
   if (folder->root) return ErrorCode::PermissionDenied;
@@ -102,21 +123,57 @@ Status Win32FileSystem::removeFolder(const std::string& path) {
 }
 
 Result<std::uint32_t> Win32FileSystem::getAttributes(const std::string& path) {
-  Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
+  // What the program wrote is read back from Windows, which keeps some bits
+  // in its own way (Wine shows every file as Archive).
+  std::optional<HeldFolders::Known> known = m_held.known(path);
+  Result<Located> entry = known && known->asListed ? locate(path) : m_resolver.locate(path, NameRules::CodePage);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   return programAttributes(entry->data.attributes);
 }
 
 Status Win32FileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
-  Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
-  if (!entry) return entry.code();
-  if (!entry->exists) return ErrorCode::FileNotFound;
-  return setBasicInfo(entry->path, attributes, 0, 0, 0, entry->isLink());
+  std::optional<HeldFolders::Known> known = m_held.known(path);
+  if (!known || known->located.isLink()) {
+    // A link is changed through a handle checked to be that very link.
+    m_held.forget(path);
+    Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
+    if (!entry) return entry.code();
+    if (!entry->exists) return ErrorCode::FileNotFound;
+    const Status set = setBasicInfo(entry->path, attributes, 0, 0, 0, entry->isLink());
+    m_held.forget(path);
+    return set;
+  }
+  if (!m_resolver.codePage().representable(path)) return ErrorCode::BadFileName;
+  const std::uint32_t listed = known->located.data.attributes;
+  const std::uint32_t wanted = attributes & kSettableBits;
+  // The attributes just listed are those asked for: the write would change
+  // nothing, and is left out. Not on a read-only volume, which would have
+  // refused it, nor when the entry holds a bit the write would clear.
+  constexpr std::uint32_t kUntouchedBits = kKeptBits | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY |
+                                           FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED |
+                                           FILE_ATTRIBUTE_SPARSE_FILE;
+  if (known->asListed && known->writable && (listed & kSettableBits) == wanted &&
+      (listed & ~(kSettableBits | kUntouchedBits)) == 0) {
+    return Status::ok();
+  }
+  std::uint32_t bits = (listed & kKeptBits) | wanted;
+  // Windows reads 0 as "leave the attributes as they are".
+  if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
+  // The entry was listed as no link a moment ago, in a folder held open:
+  // SetFileAttributesW, which names it, acts on the entry itself (a link
+  // put in its place meanwhile included, never its target), in one call.
+  if (!counted(::SetFileAttributesW)(known->located.path.c_str(), bits)) {
+    const ErrorCode code = lastError();
+    m_held.forget(path);
+    return code;
+  }
+  m_held.written(path, (listed & ~(kSettableBits | FILE_ATTRIBUTE_NORMAL)) | wanted);
+  return Status::ok();
 }
 
 Result<std::int64_t> Win32FileSystem::fileLength(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::CodePage);
+  Result<Located> file = locate(path);
   if (!file) return file.code();
   if (!file->exists || (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return ErrorCode::FileNotFound;
   return file->data.size;
@@ -147,6 +204,9 @@ Result<std::vector<std::string>> Win32FileSystem::subFolders(const std::string& 
 }
 
 Status Win32FileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  // A folder held refuses to move, and so does every folder above one; and
+  // whatever was held below the folder is elsewhere now.
+  m_held.release();
   Result<Located> from = m_resolver.locate(source, NameRules::Unicode);
   if (!from) return from.code();
   if (from->root) return ErrorCode::PermissionDenied;
@@ -155,6 +215,7 @@ Status Win32FileSystem::moveFolder(const std::string& source, const std::string&
 }
 
 Status Win32FileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  m_held.release();
   Result<Located> from = m_resolver.locate(source, NameRules::Unicode);
   if (!from) return from.code();
   if (from->root) return ErrorCode::PermissionDenied;
@@ -181,6 +242,7 @@ Status Win32FileSystem::move(const Located& from, const std::string& destination
 }
 
 Status Win32FileSystem::makeFolder(const std::string& path) {
+  m_held.forget(path);
   Result<Located> folder = m_resolver.locate(path, NameRules::Unicode);
   if (!folder) return folder.code();
   if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
@@ -204,6 +266,7 @@ Result<EntryInfo> Win32FileSystem::entryInfo(const std::string& path) {
 
 Status Win32FileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
                                      std::int64_t written, std::int64_t accessed) {
+  m_held.forget(path);
   Result<Located> entry = m_resolver.locate(path, NameRules::Unicode);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;

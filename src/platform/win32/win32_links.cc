@@ -99,6 +99,7 @@ Result<LinkTarget> Win32FileSystem::readLink(const std::string& path) {
 }
 
 Status Win32FileSystem::makeLink(const std::string& path, const LinkTarget& link) {
+  m_held.forget(path);
   std::wstring target;
   if (link.target.empty() || !toWide(link.target, target) || target.find(L'\0') != std::wstring::npos) {
     return ErrorCode::InvalidArgument;

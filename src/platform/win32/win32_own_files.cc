@@ -193,6 +193,7 @@ Result<std::string> Win32FileSystem::readFile(const std::string& path) {
 }
 
 Status Win32FileSystem::writeFile(const std::string& path, const std::string& bytes) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->root) return ErrorCode::PathFileAccessError;
@@ -216,6 +217,7 @@ Status Win32FileSystem::writeFile(const std::string& path, const std::string& by
 }
 
 Status Win32FileSystem::appendFile(const std::string& path, const std::string& bytes) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->root) return ErrorCode::PathFileAccessError;
@@ -293,6 +295,7 @@ Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string&
 // the temporary name temporaryPath gives, in the same folder. Those names
 // are drivemend's alone.
 void Win32FileSystem::dropUnfinished(const std::string& path) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file || file->root) return;
   const std::wstring folder = file->path.substr(0, file->path.find_last_of(L'\\') + 1);
@@ -308,6 +311,7 @@ void Win32FileSystem::dropUnfinished(const std::string& path) {
 }
 
 Result<std::unique_ptr<FileWriter>> Win32FileSystem::createFile(const std::string& path) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->root || file->exists) return ErrorCode::FileAlreadyExists;

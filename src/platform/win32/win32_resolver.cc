@@ -57,6 +57,27 @@ ErrorCode wayError(DWORD error, char drive) {
   return code == ErrorCode::FileNotFound ? ErrorCode::PathNotFound : code;
 }
 
+// The name of a listed entry in UTF-8; a name with a lone surrogate is
+// shown with "?" in its place, and reachable by no path.
+void nameEntry(std::wstring_view name, ListedEntry& entry) {
+  if (toUtf8(name, entry.name)) return;
+  entry.usable = false;
+  entry.name.clear();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char32_t unit = static_cast<char16_t>(name[i]);
+    const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() &&
+                      static_cast<char16_t>(name[i + 1]) >= 0xDC00 && static_cast<char16_t>(name[i + 1]) <= 0xDFFF;
+    if (pair) {
+      appendUtf8(entry.name, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<char16_t>(name[i + 1]) - 0xDC00u));
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      entry.name += '?';
+    } else {
+      appendUtf8(entry.name, unit);
+    }
+  }
+}
+
 }  // namespace
 
 std::int64_t ticksOf(const FILETIME& time) {
@@ -171,45 +192,59 @@ Result<Located> Resolver::locate(const std::string& path, NameRules rules) const
 }
 
 Result<std::vector<ListedEntry>> Resolver::list(const Located& folder) const {
-  if (!folder.exists) return ErrorCode::PathNotFound;
+  Result<UniqueHandle> handle = openFolder(folder, false);
+  if (!handle) return handle.code();
+  return read(handle->get());
+}
+
+Result<UniqueHandle> Resolver::openFolder(const Located& folder, bool hold) const {
   if (!folder.isFolder()) return ErrorCode::PathNotFound;
-  std::wstring pattern = folder.path;
-  if (pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW found{};
-  FindHandle search(counted(::FindFirstFileExW)(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH));
-  std::vector<ListedEntry> entries;
-  if (!search.valid()) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return entries;
-    return errorFromWin32(error);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (hold ? 0 : FILE_SHARE_DELETE);
+  UniqueHandle handle(counted(::CreateFileW)(folder.path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, share, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                             nullptr));
+  if (!handle.valid()) {
+    const ErrorCode code = lastError();
+    return code == ErrorCode::FileNotFound ? ErrorCode::PathNotFound : code;
   }
-  do {
-    const std::wstring_view name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    ListedEntry entry;
-    entry.data = dataOf(found);
-    if (!toUtf8(name, entry.name)) {
-      // A lone surrogate: shown as "?", reachable by no path.
-      entry.usable = false;
-      entry.name.clear();
-      for (std::size_t i = 0; i < name.size(); ++i) {
-        const char32_t unit = static_cast<char16_t>(name[i]);
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() &&
-                          static_cast<char16_t>(name[i + 1]) >= 0xDC00 && static_cast<char16_t>(name[i + 1]) <= 0xDFFF;
-        if (pair) {
-          appendUtf8(entry.name, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<char16_t>(name[i + 1]) - 0xDC00u));
-          ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-          entry.name += '?';
-        } else {
-          appendUtf8(entry.name, unit);
-        }
+  return handle;
+}
+
+Result<std::vector<ListedEntry>> Resolver::read(HANDLE folder) {
+  // 64 KiB, as FIND_FIRST_EX_LARGE_FETCH asks of the system: some hundreds
+  // of entries a call.
+  std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
+  const DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
+  std::vector<ListedEntry> entries;
+  FILE_INFO_BY_HANDLE_CLASS from = FileIdBothDirectoryRestartInfo;
+  while (counted(::GetFileInformationByHandleEx)(folder, from, buffer.data(), bytes)) {
+    from = FileIdBothDirectoryInfo;
+    const char* at = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto* found = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const std::wstring_view name(found->FileName, found->FileNameLength / sizeof(WCHAR));
+      if (name != L"." && name != L"..") {
+        ListedEntry entry;
+        entry.data.attributes = found->FileAttributes;
+        entry.data.size = found->EndOfFile.QuadPart;
+        entry.data.created = found->CreationTime.QuadPart;
+        entry.data.written = found->LastWriteTime.QuadPart;
+        entry.data.accessed = found->LastAccessTime.QuadPart;
+        nameEntry(name, entry);
+        entries.push_back(std::move(entry));
       }
+      if (found->NextEntryOffset == 0) break;
+      at += found->NextEntryOffset;
     }
-    entries.push_back(std::move(entry));
-  } while (counted(::FindNextFileW)(search.get(), &found));
+  }
+  const DWORD error = ::GetLastError();
+  // The end of the entries; a root with none at all has not even "." to
+  // tell (ERROR_FILE_NOT_FOUND).
+  if (error != ERROR_NO_MORE_FILES && error != ERROR_FILE_NOT_FOUND) {
+    // What was opened as a folder is none (ERROR_INVALID_PARAMETER): a file
+    // put in its place meanwhile.
+    return error == ERROR_INVALID_PARAMETER ? ErrorCode::PathNotFound : errorFromWin32(error);
+  }
   std::sort(entries.begin(), entries.end(),
             [](const ListedEntry& a, const ListedEntry& b) { return nameOrderLess(a.name, b.name); });
   return entries;
