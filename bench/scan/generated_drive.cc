@@ -19,11 +19,25 @@ constexpr const char* kAttributes = "user.DOSATTRIB";
 
 std::string reason(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool markHiddenSystem(int dirFd, const char* name) {
-  // The text form with its NUL, as the program itself writes it.
-  static const char kHiddenSystem[] = "0x6";
+bool markHiddenSystem(int dirFd, const char* name, Marking marking) {
   const std::string path = "/proc/self/fd/" + std::to_string(dirFd) + "/" + name;
-  return ::lsetxattr(path.c_str(), kAttributes, kHiddenSystem, sizeof kHiddenSystem, 0) == 0;
+  switch (marking) {
+    case Marking::DosAttrib: {
+      // The text form with its NUL, as the program itself writes it.
+      static const char kHiddenSystem[] = "0x6";
+      return ::lsetxattr(path.c_str(), kAttributes, kHiddenSystem, sizeof kHiddenSystem, 0) == 0;
+    }
+    case Marking::NtfsWord: {
+      // The word also tells what the entry is: only the two bits are added.
+      unsigned char word[4];
+      if (::lgetxattr(path.c_str(), "system.ntfs_attrib_be", word, sizeof word) != sizeof word) return false;
+      word[3] |= 0x6;
+      return ::lsetxattr(path.c_str(), "system.ntfs_attrib_be", word, sizeof word, 0) == 0;
+    }
+    case Marking::None:
+      break;
+  }
+  return true;
 }
 
 bool writeFile(int dirFd, const std::string& name, std::size_t bytes) {
@@ -151,6 +165,10 @@ bool makeDrive(const std::string& host, const DriveShape& shape, std::string& er
     error = reason("mkdir " + host);
     return false;
   }
+  return fillDrive(host, shape, Marking::DosAttrib, error);
+}
+
+bool fillDrive(const std::string& host, const DriveShape& shape, Marking marking, std::string& error) {
   const int root = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (root < 0) {
     error = reason("open " + host);
@@ -159,12 +177,12 @@ bool makeDrive(const std::string& host, const DriveShape& shape, std::string& er
   bool ok = true;
   for (int f = 0; ok && f < shape.folders; ++f) {
     const std::string folder = "Folder " + std::to_string(f);
-    ok = ::mkdirat(root, folder.c_str(), 0755) == 0 && markHiddenSystem(root, folder.c_str());
+    ok = ::mkdirat(root, folder.c_str(), 0755) == 0 && markHiddenSystem(root, folder.c_str(), marking);
     const int fd = ok ? ::openat(root, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
     ok = ok && fd >= 0;
     for (int i = 0; ok && i < shape.filesPerFolder; ++i) {
       const std::string name = "photo " + std::to_string(i) + ".jpg";
-      ok = writeFile(fd, name, 100) && markHiddenSystem(fd, name.c_str());
+      ok = writeFile(fd, name, 100) && markHiddenSystem(fd, name.c_str(), marking);
     }
     if (fd >= 0) ::close(fd);
   }
@@ -173,7 +191,7 @@ bool makeDrive(const std::string& host, const DriveShape& shape, std::string& er
   }
   for (int i = 0; ok && i < shape.rootFiles; ++i) {
     const std::string name = "document " + std::to_string(i) + ".txt";
-    ok = writeFile(root, name, 2000) && markHiddenSystem(root, name.c_str());
+    ok = writeFile(root, name, 2000) && markHiddenSystem(root, name.c_str(), marking);
   }
   if (ok && shape.tempDepth > 0) {
     ok = ::mkdirat(root, "TEMP", 0755) == 0;

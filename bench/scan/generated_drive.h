@@ -18,9 +18,20 @@ struct DriveShape {
   int tempDepth = 0;        // TEMP\a\a\... this many folders deep (0: no TEMP)
 };
 
+// Where hidden and system are written: as the program keeps them on each
+// kind of file system (see the platform's dos_attributes.h).
+enum class Marking {
+  DosAttrib,  // user.DOSATTRIB, a local disk
+  NtfsWord,   // system.ntfs_attrib_be, NTFS through ntfs-3g
+  None,       // nowhere: exFAT through exfat-fuse keeps no attributes
+};
+
 // Empties host (links are removed, never followed) and builds the shape
 // inside it. Returns false with a reason on any failure.
 bool makeDrive(const std::string& host, const DriveShape& shape, std::string& error);
+// Builds the shape in host, an empty folder that stays (a mounted file
+// system's root).
+bool fillDrive(const std::string& host, const DriveShape& shape, Marking marking, std::string& error);
 
 // Writes host/VS/VS.exe with `entries` entries (none of which matches a
 // generated file, so the list is searched in full for every name).

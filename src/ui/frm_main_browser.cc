@@ -59,19 +59,29 @@ void frmMain::List1_DblClick() { (void)m_platform.shell.start("Explorer " + List
 // Each step runs whatever became of the one before it. The order of the
 // size, name and path writes is what the item rules rely on: they read the
 // size label and the name box when the path is written.
+void frmMain::showFileLength() {
+  // A length that cannot be read (a vanished file, a name the code page
+  // cannot reach) leaves the label as it was; dividing the previous size
+  // again would show nonsense, and the editor would store it.
+  while (!m_lengthsToShow.empty()) {
+    const std::string path = std::move(m_lengthsToShow.back());
+    m_lengthsToShow.pop_back();
+    if (auto length = m_platform.fs.fileLength(path)) {
+      Bite1.setCaption(std::to_string(*length));
+      Bite1.setCaption(kilobyteText(Bite1.caption(), m_platform.env.decimalSeparator()));
+      m_lengthsToShow.clear();
+    }
+  }
+}
+
 void frmMain::File1_Click() {
   const std::string folder = selectedFolder();
   (void)File1.setPath(folder);
   if (File1.listIndex() == -1) return;
   const std::string name = File1.fileName();
   const std::string path = joinFolder(folder, name);
-  // A length that cannot be read (a vanished file, a name the code page
-  // cannot reach) leaves the label as it was; dividing the previous size
-  // again would show nonsense, and the editor would store it.
-  if (auto length = m_platform.fs.fileLength(path)) {
-    Bite1.setCaption(std::to_string(*length));
-    Bite1.setCaption(kilobyteText(Bite1.caption(), m_platform.env.decimalSeparator()));
-  }
+  m_lengthsToShow.push_back(path);
+  if (!isScanning()) showFileLength();
   Text3.setText("");
   Text1.setText("");
   Text3.setText(name);
@@ -79,6 +89,7 @@ void frmMain::File1_Click() {
 
   if (fileShown(path)) {
     if (ReportCountdown < 1) return;
+    showFileLength();
     const std::string record = "File Name: " + name + "\r\n" + "File Size: " + Bite1.caption() + "\r\n";
     noteReport(m_platform.fs.appendFile(reportPath(), m_platform.env.codePage().encode(record)));
   }

@@ -72,6 +72,7 @@ void frmMain::Text1_Change() {
   bool deleted = false;
   bool counted = false;
   auto removeItem = [&] {
+    showFileLength();
     const bool done = fs.deleteFile(item).isOk();
     deleted = deleted || done;
     return done;
@@ -129,8 +130,9 @@ void frmMain::Text1_Change() {
     const int found = findVirusName(Text3.text());
     if (!List4.setListIndex(found)) return false;
     if (!List5.setListIndex(found < List5.listCount() ? found : -1)) return false;
-    if (cp.upper(List4.text()) == cp.upper(Text3.text()) &&
-        (List5.text() == Bite1.caption() || List5.text() == "0")) {
+    const bool sameName = cp.upper(List4.text()) == cp.upper(Text3.text());
+    if (sameName) showFileLength();
+    if (sameName && (List5.text() == Bite1.caption() || List5.text() == "0")) {
       if (!removeItem()) return false;
       countVirus();
     }

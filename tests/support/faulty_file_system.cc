@@ -47,6 +47,7 @@ Status FaultyFileSystem::setAttributes(const std::string& path, std::uint32_t at
 }
 
 Result<std::int64_t> FaultyFileSystem::fileLength(const std::string& path) {
+  ++lengthsAsked;
   if (failing(path)) return ErrorCode::DeviceIoError;
   return m_inner.fileLength(path);
 }

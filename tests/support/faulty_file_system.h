@@ -31,6 +31,8 @@ class FaultyFileSystem : public FileSystem {
   // From the moment it is set, every drive answers as a stick that fails:
   // it is not ready, and each operation on it is an input/output error.
   bool drivesFail = false;
+  // How many lengths were asked for.
+  int lengthsAsked = 0;
 
   std::string findFirst(const std::string& pattern, int filter) override;
   std::string findNext() override;
@@ -46,6 +48,8 @@ class FaultyFileSystem : public FileSystem {
   Status appendFile(const std::string& path, const std::string& bytes) override;
   bool driveReady(char letter) override;
   void release() override { m_inner.release(); }
+  void beginTick() override { m_inner.beginTick(); }
+  void endTick() override { m_inner.endTick(); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
   Result<EntryInfo> entryInfo(const std::string& path) override;

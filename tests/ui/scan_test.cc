@@ -104,6 +104,48 @@ TEST(ScanTest, RepairsAnInfectedDrive) {
   EXPECT_TRUE(stdfs::is_symlink(m.folder('E') / "Outside"));
 }
 
+// The length shown is that of each folder's last file once its tick is
+// done, also where a rule deleted that file or it cannot be read, and the
+// matches of the virus list weigh each file's own; it is read a few times a
+// folder, not once a file (on a stick each look is a round trip).
+TEST(ScanTest, TheLengthShownIsEachFoldersLastOneReadOnceAFolder) {
+  Window w;
+  TestMachine& m = w.machine;
+  m.file('E', "a.txt", std::string(1000, 'a'));
+  m.file('E', "zz.lnk", std::string(3000, 'l'));  // the root's last file, deleted as junk
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "Photos/p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg";
+    m.file('E', name, std::string(static_cast<std::size_t>(100 + i), 'p'), kHS);
+  }
+  m.file('E', "Photos/virus.exe", std::string(1500, 'v'), kHS);  // matched by its name and length
+  m.file('E', "Photos/virus.exf", std::string(1501, 'v'), kHS);  // its name matches, not its length
+  m.file('E', "Docs/d1.doc", std::string(2000, 'd'));
+  m.file('E', "Docs/d2.doc", std::string(2500, 'd'));  // gone before its folder's tick: the one before shows
+  frmMain& f = w.load();
+  useVirusList(f, {{"virus.exe", "1.5"}, {"virus.exf", "1.5"}});
+  w.faults.beforeDriveOperation = [&](const std::string& path) {
+    if (path == "E:\\Docs\\d1.doc") std::filesystem::remove(m.folder('E') / "Docs" / "d2.doc");
+  };
+  w.faults.lengthsAsked = 0;
+  f.Command1.click();
+  std::vector<std::string> shown;
+  for (int guard = 0; f.isScanning() && guard < 1000; ++guard) {
+    const int before = f.FolderIndex;
+    w.clock->advance(10);
+    if (f.FolderIndex != before && f.isScanning()) shown.push_back(f.Bite1.caption());
+  }
+  // E:\, then the folders in name order; the last tick ends the scan.
+  EXPECT_EQ((std::vector<std::string>{"3", "2"}), shown);
+  // After the scan the root's first file is selected again.
+  EXPECT_EQ("1", f.Bite1.caption());
+  EXPECT_FALSE(std::filesystem::exists(m.folder('E') / "zz.lnk"));
+  EXPECT_FALSE(std::filesystem::exists(m.folder('E') / "Photos" / "virus.exe"));
+  EXPECT_TRUE(std::filesystem::exists(m.folder('E') / "Photos" / "virus.exf"));
+  EXPECT_EQ(1, leadingNumber(f.Label11.caption()));
+  // Every file's was read before: 26.
+  EXPECT_GE(10, w.faults.lengthsAsked);
+}
+
 TEST(ScanTest, RenamedFoldersWindowShowsTheScansRows) {
   Window w;
   w.machine.folder('E', "Фото");

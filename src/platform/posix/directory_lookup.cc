@@ -37,11 +37,6 @@ bool PosixFileSystem::passes(int dirFd, const std::string& name, const MountTag&
   return passesFilter(attributes, filter);
 }
 
-bool PosixFileSystem::passesAt(const Location& entry, int filter) {
-  const std::uint32_t kind = S_ISDIR(entry.st.st_mode) ? attr::Directory : 0;
-  return passesFilter(attributesOf(entry).valueOr(kind), filter);
-}
-
 std::string PosixFileSystem::findFirst(const std::string& pattern, int filter) {
   m_lookup.restart();
   collectMatches(pattern, filter);
@@ -67,9 +62,14 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   // knows of it, rather than through a listing of its folder. A scan asks
   // this twice for every file.
   if (isDrivePath(folderPath) && !hasWildcards(mask)) {
-    Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
-    if (entry && entry->exists && passesAt(*entry, filter)) {
-      m_lookup.add(m_resolver.renderName(entry->name));
+    for (Need need : {Need::Kind, Need::Status}) {
+      Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage, need);
+      if (!entry || !entry->exists) return;
+      const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0;
+      Result<std::uint32_t> attributes = attributesOf(*entry);
+      if (!attributes && listingWasWrong(*entry, attributes.code())) continue;
+      if (passesFilter(attributes.valueOr(kind), filter)) m_lookup.add(m_resolver.renderName(entry->name));
+      return;
     }
     return;
   }

@@ -276,6 +276,79 @@ Result<std::uint32_t> DosAttributes::read(int dirFd, const std::string& name, co
   return kind;
 }
 
+Status DosAttributes::update(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount,
+                             std::uint32_t attributes, std::optional<std::uint32_t> known, bool& wrote,
+                             std::optional<std::uint32_t>& now) {
+  wrote = false;
+  now.reset();
+  const std::uint32_t kind = S_ISDIR(st.st_mode) ? kDirectory : 0;
+  const std::uint32_t bits = (attributes & kKnownAttributes & ~kDirectory) | kind;
+  if (known && *known == bits) {
+    now = bits;
+    return Status::ok();
+  }
+  Result<AttributeStore> store = storeOf(dirFd, mount);
+  if (!store) return store.code();
+  switch (*store) {
+    case AttributeStore::None:
+      now = kind;
+      return Status::ok();
+    case AttributeStore::FatIoctl:
+      // Reading first would cost as much as the write itself.
+      break;
+    case AttributeStore::NtfsWordBigEndian:
+    case AttributeStore::NtfsWordNative: {
+      // The word is read anyway, to keep its other bits: one read for both.
+      const Result<std::uint32_t> word = readNtfsWord(dirFd, name, *store);
+      if (!word) {
+        if (keepsNone(errno)) {
+          now = kind;
+          return Status::ok();
+        }
+        return word.code();
+      }
+      const std::uint32_t settable = attr::ReadOnly | attr::Hidden | attr::System | attr::Archive;
+      const std::uint32_t shown = (*word & kKnownAttributes & ~kDirectory) | kind;
+      if (shown == bits) {
+        now = bits;
+        return Status::ok();
+      }
+      if (writeNtfsWord(dirFd, name, *store, (*word & ~settable) | (bits & settable))) {
+        wrote = true;
+        now = bits;
+        return Status::ok();
+      }
+      if (keepsNone(errno)) {
+        remember(mount, AttributeStore::None);
+        now = kind;
+        return Status::ok();
+      }
+      return lastError();
+    }
+    case AttributeStore::DosAttrib: {
+      // Only a value that is there already stays: an entry without one is
+      // given one, as before, since Samba reads its absence otherwise.
+      char buffer[256];
+      const ssize_t size = getEntryXattr(dirFd, name, kDosAttribName, buffer, sizeof buffer);
+      const std::optional<std::uint32_t> stored =
+          size >= 0 ? parseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(size))) : std::nullopt;
+      if (stored && ((*stored & kKnownAttributes & ~kDirectory) | kind) == bits) {
+        now = bits;
+        return Status::ok();
+      }
+      break;
+    }
+  }
+  const Status written = write(dirFd, name, st, mount, attributes);
+  if (!written) return written;
+  wrote = true;
+  // The extended attribute gives back exactly what was written.
+  const Result<AttributeStore> after = storeOf(dirFd, mount);
+  if (after && *after == AttributeStore::DosAttrib) now = bits;
+  if (after && *after == AttributeStore::None) now = kind;
+  return written;
+}
+
 Status DosAttributes::write(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount,
                             std::uint32_t attributes) {
   const std::uint32_t kind = S_ISDIR(st.st_mode) ? kDirectory : 0;

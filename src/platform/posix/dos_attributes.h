@@ -50,6 +50,13 @@ class DosAttributes {
   // where the entry refuses the change.
   Status write(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount,
                std::uint32_t attributes);
+  // write, where the entry does not have those bits already; known: what
+  // the program last saw them be, if it knows. wrote tells whether anything
+  // was written, now the bits the entry has after it where that is certain
+  // (a FAT entry's are read again: the kernel may keep less).
+  Status update(int dirFd, const std::string& name, const struct stat& st, const MountTag& mount,
+                std::uint32_t attributes, std::optional<std::uint32_t> known, bool& wrote,
+                std::optional<std::uint32_t>& now);
 
   // How the file system of dirFd keeps attributes (found out now, or known
   // from before).

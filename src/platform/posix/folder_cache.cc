@@ -82,11 +82,14 @@ std::optional<FolderCache::Held> FolderCache::find(const std::string& key) {
   const auto it = m_byKey.find(key);
   if (it == m_byKey.end()) return std::nullopt;
   Entry& entry = *it->second;
-  const std::optional<Stamp> now = fresh(entry.since) ? stampOf(entry.held.dir->get()) : std::nullopt;
-  if (!now || !same(*now, entry.stamp)) {
-    m_held.erase(it->second);
-    m_byKey.erase(it);
-    return std::nullopt;
+  if (!fresh(entry.since) || !checkedNow(entry.checked)) {
+    const std::optional<Stamp> now = fresh(entry.since) ? stampOf(entry.held.dir->get()) : std::nullopt;
+    if (!now || !same(*now, entry.stamp)) {
+      m_held.erase(it->second);
+      m_byKey.erase(it);
+      return std::nullopt;
+    }
+    entry.checked = checkMark();
   }
   m_held.splice(m_held.begin(), m_held, it->second);
   return m_held.front().held;
@@ -157,10 +160,13 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(NameRules rules,
     const std::string& own = trail.folder;
     const std::size_t shared = std::min(own.size(), folder.size());
     if (folder.compare(0, shared, own, 0, shared) != 0) continue;
-    const std::optional<Stamp> now = fresh(trail.since) ? stampOf(trail.held.dir->get()) : std::nullopt;
-    if (!now || !same(*now, trail.stamp)) {
-      stale |= std::uint32_t{1} << candidate.index;
-      continue;
+    if (!fresh(trail.since) || !checkedNow(trail.checked)) {
+      const std::optional<Stamp> now = fresh(trail.since) ? stampOf(trail.held.dir->get()) : std::nullopt;
+      if (!now || !same(*now, trail.stamp)) {
+        stale |= std::uint32_t{1} << candidate.index;
+        continue;
+      }
+      m_trails[candidate.index].checked = checkMark();
     }
     const bool exact = own.size() == folder.size();
     found = TrailStart{trail.held, trail.since, shared, candidate.climb, exact ? trail.entries.get() : nullptr,
@@ -192,7 +198,8 @@ FolderCache::KnownEntries* FolderCache::addTrail(NameRules rules, std::string_vi
   for (const Trail& other : m_trails)
     if (same(other.stamp, *stamp)) entries = other.entries;
   if (!entries) entries = std::make_shared<KnownEntries>();
-  m_trails.insert(m_trails.begin(), Trail{rules, std::string(folder), held, *stamp, since, std::move(entries)});
+  m_trails.insert(m_trails.begin(),
+                  Trail{rules, std::string(folder), held, *stamp, since, std::move(entries), checkMark()});
   return m_trails.front().entries.get();
 }
 
@@ -244,7 +251,8 @@ void FolderCache::hold(const std::string& key, Held held) {
     m_byKey.erase(it);
   }
   const std::size_t slash = key.rfind('\\');
-  m_held.push_front(Entry{key, slash == std::string::npos ? 0 : slash, std::move(held), *stamp, Clock::now()});
+  m_held.push_front(
+      Entry{key, slash == std::string::npos ? 0 : slash, std::move(held), *stamp, Clock::now(), checkMark()});
   m_byKey[key] = m_held.begin();
   while (m_held.size() > kHeldFolders) {
     m_byKey.erase(m_held.back().key);
@@ -353,12 +361,16 @@ FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* 
   if (!now) return nullptr;
   if (taken) *taken = *now;
   auto known = std::find_if(m_names.begin(), m_names.end(), [&](const Names& n) { return sameFolder(n.stamp, *now); });
-  if (known != m_names.end() && same(known->stamp, *now) && fresh(known->since)) return &*known;
+  if (known != m_names.end() && same(known->stamp, *now) && fresh(known->since)) {
+    known->checked = checkMark();
+    return &*known;
+  }
   if (known != m_names.end()) m_names.erase(known);
 
   Names fresh;
   fresh.stamp = *now;
   fresh.since = Clock::now();
+  fresh.checked = checkMark();
   fresh.entries = std::make_shared<Listed>(readable ? listEntries(dirFd) : folderEntries(dirFd));
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());
   m_names.push_back(std::move(fresh));
@@ -368,6 +380,17 @@ FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* 
 Listed& FolderCache::ownEntries(Names& names) {
   if (names.entries.use_count() > 1) names.entries = std::make_shared<Listed>(*names.entries);
   return *names.entries;
+}
+
+bool FolderCache::listedAsFile(const Stamp& folder, const std::string& name) const {
+  if (!m_inTick) return false;
+  for (const Names& names : m_names) {
+    if (!same(names.stamp, folder) || !checkedNow(names.checked) || !fresh(names.since)) continue;
+    const Listed& entries = *names.entries;
+    const std::size_t at = placeOf(entries, name);
+    return at < entries.size() && entries[at].name == name && entries[at].type == DT_REG;
+  }
+  return false;
 }
 
 const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked) {

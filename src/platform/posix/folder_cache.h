@@ -11,6 +11,17 @@
 // held (a folder renamed or removed by anyone shows there), and kept current
 // by the program's own changes, which tell the cache what they did. Anything
 // else drops it, and the drive is walked again.
+//
+// Outside a tick that change time is looked at before every question.
+// Within one (see FileSystem::beginTick) it is looked at once per folder,
+// and a folder's listing answers for its entries' names and kinds. What
+// another program changes in between can then go unseen until the next
+// tick: the program may act on an entry of the folder as it was opened (a
+// folder renamed away still holds it), or be told of an entry that is no
+// longer there, whose operation then fails and makes everything be looked
+// at again. It can never lead outside the drive: what is held was reached
+// without a link or another mount, and stays the folder it was, wherever it
+// is moved; every change still names its entry in that folder, not a path.
 
 #include <sys/stat.h>
 
@@ -40,6 +51,20 @@ class FolderCache {
 
   // cases: how a name is upper-cased for the name index.
   explicit FolderCache(const CaseMapper& cases) : m_cases(cases) {}
+
+  // See FileSystem::beginTick.
+  void beginTick() {
+    ++m_tick;
+    m_inTick = true;
+  }
+  void endTick() { m_inTick = false; }
+  // Something failed that the knowledge of this tick said would not:
+  // everything is looked at again before it is trusted.
+  void lookAgain() { ++m_tick; }
+  bool inTick() const { return m_inTick; }
+  // Counts the ticks and the times lookAgain was asked: a value kept with
+  // anything checked, which holds while it is the current one.
+  std::uint64_t tick() const { return m_tick; }
   // What a folder's own status says of it: which folder it is, and when
   // anything in it last changed.
   struct Stamp {
@@ -68,6 +93,8 @@ class FolderCache {
     // the folder's own change time, which anyone who puts it back changes,
     // keeps telling. A scan asks once more about every file it deleted.
     bool gone = false;
+    // Known from the folder's listing only (see Location::kindOnly).
+    bool kindOnly = false;
   };
   using KnownEntries = std::unordered_map<std::string, KnownEntry>;
   // Entries of a held folder kept at most: only the last few files are
@@ -121,6 +148,11 @@ class FolderCache {
   // known of it is no longer.
   void forgetEntry(const std::string& name);
 
+  // Whether the listing of the folder with this stamp, taken or checked in
+  // this tick, holds name as spelt, as a regular file. False outside a
+  // tick, and for a folder not listed in this one.
+  bool listedAsFile(const Stamp& folder, const std::string& name) const;
+
   // The folder the key names (see folderKey), when it is held and still the
   // folder it was; otherwise nothing, and whatever was held for it goes.
   std::optional<Held> find(const std::string& key);
@@ -170,6 +202,7 @@ class FolderCache {
     Held held;
     Stamp stamp;
     Clock::time_point since;
+    std::uint64_t checked = 0;  // the tick its stamp was last found in
   };
   struct Trail {
     NameRules rules = NameRules::CodePage;
@@ -180,6 +213,7 @@ class FolderCache {
     // Shared by the trails that reach the same folder as it stands (one for
     // each kind of name rules): an entry is the same whichever asks.
     std::shared_ptr<KnownEntries> entries;
+    std::uint64_t checked = 0;  // the tick its stamp was last found in
   };
   struct Names {
     Stamp stamp;
@@ -192,6 +226,7 @@ class FolderCache {
     // thousands at once, and the marked ones go at the next listing.
     std::shared_ptr<Listed> entries;
     std::size_t gone = 0;
+    std::uint64_t checked = 0;  // the tick its stamp was last found in
   };
   static constexpr unsigned char kGone = 0xff;
 
@@ -213,6 +248,12 @@ class FolderCache {
   // holds them.
   static Listed& ownEntries(Names& names);
 
+  // Whether a stamp found in the tick `checked` still holds without a look.
+  bool checkedNow(std::uint64_t checked) const { return m_inTick && checked == m_tick; }
+  std::uint64_t checkMark() const { return m_inTick ? m_tick : 0; }
+
+  std::uint64_t m_tick = 1;
+  bool m_inTick = false;
   std::list<Entry> m_held;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;
   std::vector<Trail> m_trails;  // most recently used first

@@ -23,6 +23,16 @@ enum class NameRules {
   Unicode,
 };
 
+// What an operation needs to know of the entry a path names.
+enum class Need {
+  // Its whole status: length, times, identity.
+  Status,
+  // Whether it is there and of what kind: within a tick the folder's
+  // listing may tell it (see FileSystem::beginTick), and then nothing is
+  // asked of the entry itself.
+  Kind,
+};
+
 struct Location {
   SharedFd dir;      // the folder that holds the entry (an O_PATH descriptor)
   std::string name;  // the entry's name as stored; "" when the path names dir itself
@@ -45,6 +55,9 @@ struct Location {
   // text (see FolderCache::followTrail): the path's text then names the
   // entry name for name.
   std::optional<std::chrono::steady_clock::time_point> trailSince;
+  // st holds the kind alone (S_IFREG), as a listing told it; the folder's
+  // device stands for the entry's, and no mount lies below the drive.
+  bool kindOnly = false;
   bool isRoot() const { return name.empty(); }
   bool isFolder() const { return exists && S_ISDIR(st.st_mode); }
 };

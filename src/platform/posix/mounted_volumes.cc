@@ -73,6 +73,29 @@ std::string unescapeMountField(std::string_view field) {
   return out;
 }
 
+bool mountedBelow(std::string_view table, std::string_view folder) {
+  std::string prefix(folder);
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  std::size_t start = 0;
+  while (start < table.size()) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string_view::npos) end = table.size();
+    const std::string_view line = table.substr(start, end - start);
+    start = end + 1;
+    // The fifth field is the mount point.
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at != std::string_view::npos; ++field) {
+      at = line.find(' ', at);
+      if (at != std::string_view::npos) ++at;
+    }
+    if (at == std::string_view::npos) continue;
+    const std::size_t stop = line.find(' ', at);
+    const std::string point = unescapeMountField(line.substr(at, stop == std::string_view::npos ? line.npos : stop - at));
+    if (point.size() > prefix.size() && point.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
 std::vector<MountedVolume> mountedVolumesIn(std::string_view table,
                                             const std::function<bool(const std::string&)>& isRemovable) {
   std::vector<MountedVolume> volumes;

@@ -30,4 +30,8 @@ std::vector<MountedVolume> mountedVolumesIn(std::string_view table,
 // The mount table's escapes ("\040" for a blank) undone.
 std::string unescapeMountField(std::string_view field);
 
+// Whether the mount table names a mount point strictly below folder (an
+// absolute path without links, "." or "..", nor a final "/").
+bool mountedBelow(std::string_view table, std::string_view folder);
+
 }  // namespace drivemend::posix

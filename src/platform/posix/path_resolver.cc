@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "../path_names.h"
 #include "drivemend/platform/name_pattern.h"
 #include "drivemend/platform/path_text.h"
 #include "host_error.h"
+#include "mounted_volumes.h"
 
 namespace drivemend::posix {
 
@@ -130,12 +132,12 @@ std::optional<std::string> PathResolver::findSpelling(int dirFd, std::string_vie
   return std::nullopt;
 }
 
-Result<Location> PathResolver::locate(const std::string& path, NameRules rules) const {
+Result<Location> PathResolver::locate(const std::string& path, NameRules rules, Need need) const {
   const bool onDrive = isDrivePath(path);
   // Before anything that reads the whole path: most paths go on from a
   // folder reached a moment ago, and only what follows it is looked at.
   if (onDrive) {
-    if (std::optional<Result<Location>> along = locateAlongTrail(path, rules)) return std::move(*along);
+    if (std::optional<Result<Location>> along = locateAlongTrail(path, rules, need)) return std::move(*along);
   }
   if (path.empty() || path.find('\0') != std::string::npos || !isValidUtf8(path)) return ErrorCode::BadFileName;
   if (onDrive) {
@@ -161,7 +163,7 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
       const auto any = [](std::string_view) { return true; };
       if (below.empty() || (isPathSeparator(below[0]) && plainNames(below.substr(1), any))) folderText = ends->folder;
     }
-    return locateOnDrive(path[0], names, rules, folderText);
+    return locateOnDrive(path[0], names, rules, folderText, need);
   }
   // "\Photos" and "\\server\share" name no drive we know.
   if (path[0] == '\\') return ErrorCode::PathNotFound;
@@ -169,7 +171,8 @@ Result<Location> PathResolver::locate(const std::string& path, NameRules rules) 
   return locateInWorkingDirectory(path, rules);
 }
 
-std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string& path, NameRules rules) const {
+std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string& path, NameRules rules,
+                                                               Need need) const {
   const std::optional<PathEnds> ends = splitLast(path);
   if (!ends || !acceptableName(ends->last, rules)) return std::nullopt;
   const MappedDrive* drive = m_drives.find(path[0]);
@@ -219,22 +222,43 @@ std::optional<Result<Location>> PathResolver::locateAlongTrail(const std::string
   // The stamp taken a moment ago still holds for the folder the trail
   // itself reached, not for one walked to from there.
   const bool reached = start->climb == 0 && start->matched == ends->folder.size();
-  lookUpLast(location, folder.dir, ends->last, rules, entries, reached ? &start->stamp : nullptr);
+  lookUpLast(location, folder.dir, ends->last, rules, entries, reached ? &start->stamp : nullptr, need);
   return Result<Location>(std::move(location));
 }
 
 void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
                               NameRules rules, FolderCache::KnownEntries* entries,
-                              const FolderCache::Stamp* stamp) const {
+                              const FolderCache::Stamp* stamp, Need need) const {
   location.name = last;
   location.dir = SharedFd(dir);
   const FolderCache::KnownEntry* known = entries ? FolderCache::trusted(*entries, location.name) : nullptr;
+  if (known && known->kindOnly && need == Need::Status) known = nullptr;
   if (known && !known->gone) {
     location.exists = true;
     location.st = known->stat.st;
     location.birth = known->stat.birth;
-    location.foreign = onOtherMount(known->stat, location.mount);
+    location.foreign = !known->kindOnly && onOtherMount(known->stat, location.mount);
     location.attributes = known->attributes;
+    location.kindOnly = known->kindOnly;
+    location.path += '\\';
+    location.path += location.name;
+    return;
+  }
+  // Within a tick, a file its folder's listing just told of is there as a
+  // file: nothing is asked of it until its length or times are.
+  if (!known && need == Need::Kind && entries && stamp && m_cache.listedAsFile(*stamp, location.name) &&
+      nothingMountedBelow(location.drive)) {
+    FolderCache::KnownEntry listed;
+    listed.stat.st.st_mode = S_IFREG;
+    listed.stat.st.st_dev = stamp->dev;
+    listed.stat.mount = location.mount;
+    listed.since = FolderCache::Clock::now();
+    listed.kindOnly = true;
+    if (entries->size() >= FolderCache::kKnownEntries) entries->clear();
+    (*entries)[location.name] = listed;
+    location.exists = true;
+    location.st = listed.stat.st;
+    location.kindOnly = true;
     location.path += '\\';
     location.path += location.name;
     return;
@@ -262,8 +286,40 @@ void PathResolver::lookUpLast(Location& location, const std::shared_ptr<UniqueFd
   location.path += location.name;
 }
 
+bool PathResolver::nothingMountedBelow(char letter) const {
+  if (letter < 'A' || letter > 'Z') return false;
+  const std::uint32_t bit = std::uint32_t{1} << (letter - 'A');
+  if (m_mountsTick != m_cache.tick()) {
+    m_mountsTick = m_cache.tick();
+    m_mountsAsked = 0;
+    m_unmountedDrives = 0;
+  }
+  if (m_mountsAsked & bit) return (m_unmountedDrives & bit) != 0;
+  m_mountsAsked |= bit;
+  const MappedDrive* drive = m_drives.find(letter);
+  if (!drive) return false;
+  // The table names folders as the kernel reaches them, without links.
+  char* real = ::realpath(drive->folder.c_str(), nullptr);
+  if (!real) return false;
+  const std::string folder(real);
+  std::free(real);
+  UniqueFd table(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  if (!table.valid()) return false;
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(table.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  if (!mountedBelow(text, folder)) m_unmountedDrives |= bit;
+  return (m_unmountedDrives & bit) != 0;
+}
+
 Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules,
-                                             std::string_view folderText) const {
+                                             std::string_view folderText, Need need) const {
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return ErrorCode::PathNotFound;
   // Every name is looked at before anything is walked: a name the rules
@@ -325,7 +381,7 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
     entries = m_cache.addTrail(rules, folderText, {dir, location.path, start->driveMount}, since);
     if (entries) location.trailSince = since;
   }
-  lookUpLast(location, dir, names.back(), rules, entries, nullptr);
+  lookUpLast(location, dir, names.back(), rules, entries, nullptr, need);
   return location;
 }
 

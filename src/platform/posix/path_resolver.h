@@ -52,7 +52,7 @@ class PathResolver {
 
   // Resolves every folder on the way and looks the last name up; a missing
   // last entry is no error (exists is false and name is the one asked for).
-  Result<Location> locate(const std::string& path, NameRules rules) const;
+  Result<Location> locate(const std::string& path, NameRules rules, Need need = Need::Status) const;
 
   // The first entry of the folder that has this name, exactly or ignoring
   // case; names the rules cannot reach are passed over.
@@ -82,18 +82,22 @@ class PathResolver {
   // folderText: the path's text up to its last name when every name in it
   // is taken as it stands (see FolderCache::followTrail), else empty.
   Result<Location> locateOnDrive(char letter, const std::vector<std::string>& names, NameRules rules,
-                                 std::string_view folderText) const;
+                                 std::string_view folderText, Need need) const;
   // The same from a folder reached lately (see FolderCache::followTrail),
   // at a cost that does not grow with the names the two paths share;
   // nothing when no such folder leads there, or when anything on the way
   // is not plainly there, which the full walk then settles.
-  std::optional<Result<Location>> locateAlongTrail(const std::string& path, NameRules rules) const;
+  std::optional<Result<Location>> locateAlongTrail(const std::string& path, NameRules rules, Need need) const;
   // The last name of a location looked up in the folder that holds it,
   // whose path location.path already is.
   // entries: what is known of the folder's entries, when it is held.
   // stamp: the folder's, when it was checked a moment ago.
   void lookUpLast(Location& location, const std::shared_ptr<UniqueFd>& dir, std::string_view last,
-                  NameRules rules, FolderCache::KnownEntries* entries, const FolderCache::Stamp* stamp) const;
+                  NameRules rules, FolderCache::KnownEntries* entries, const FolderCache::Stamp* stamp,
+                  Need need) const;
+  // Whether nothing is mounted anywhere below the drive's folder, as the
+  // mount table said at the first question of this tick.
+  bool nothingMountedBelow(char letter) const;
   // findEntry, told what the caller already knows: that the name is not
   // there as spelt, and the folder's stamp as it just took it.
   std::optional<std::string> findSpelling(int dirFd, std::string_view wanted, NameRules rules, bool exactMissing,
@@ -118,6 +122,10 @@ class PathResolver {
   // Whether the kernel takes many names in one walk (openat2); learnt at
   // the first try.
   mutable bool m_kernelWalk = true;
+  // The drives found with nothing mounted below them, and in which tick.
+  mutable std::uint64_t m_mountsTick = 0;
+  mutable std::uint32_t m_unmountedDrives = 0;  // one bit a letter
+  mutable std::uint32_t m_mountsAsked = 0;      // one bit a letter
   FolderCache& m_cache;
 };
 

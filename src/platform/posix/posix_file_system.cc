@@ -22,8 +22,27 @@ Result<std::uint32_t> PosixFileSystem::attributesOf(const Location& entry) {
   return m_attributes.read(entry.dir.get(), entry.name, entry.st, entry.mount);
 }
 
+bool PosixFileSystem::listingWasWrong(const Location& entry, const Status& failed) {
+  if (!entry.kindOnly || failed) return false;
+  const ErrorCode code = failed.code();
+  // Gone, or of another kind now (a folder, a link): what a look would
+  // have told before the operation.
+  if (code != ErrorCode::FileNotFound && code != ErrorCode::PathNotFound && code != ErrorCode::PermissionDenied)
+    return false;
+  m_cache.forgetEntry(entry.name);
+  m_cache.lookAgain();
+  return true;
+}
+
 Status PosixFileSystem::deleteFile(const std::string& path) {
-  Result<Location> file = m_resolver.locate(path, NameRules::CodePage);
+  bool retry = false;
+  const Status done = deleteOnce(path, Need::Kind, retry);
+  return retry ? deleteOnce(path, Need::Status, retry) : done;
+}
+
+Status PosixFileSystem::deleteOnce(const std::string& path, Need need, bool& retry) {
+  retry = false;
+  Result<Location> file = m_resolver.locate(path, NameRules::CodePage, need);
   if (!file) return file.code();
   if (file->isRoot() || (file->exists && S_ISDIR(file->st.st_mode))) return ErrorCode::PermissionDenied;
   if (!file->exists) return ErrorCode::FileNotFound;
@@ -34,7 +53,11 @@ Status PosixFileSystem::deleteFile(const std::string& path) {
   Result<std::uint32_t> attributes = attributesOf(*file);
   if (!attributes) return attributes.code();
   if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
-  if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) return lastError();
+  if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) {
+    const Status failed = lastError();
+    retry = listingWasWrong(*file, failed);
+    return failed;
+  }
   m_cache.removedName(file->dir.get(), file->name);
   return Status::ok();
 }
@@ -65,30 +88,49 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
 }
 
 Result<std::uint32_t> PosixFileSystem::getAttributes(const std::string& path) {
-  Result<Location> entry = m_resolver.locate(path, NameRules::CodePage);
-  if (!entry) return entry.code();
-  if (!entry->exists) return ErrorCode::FileNotFound;
-  return attributesOf(*entry);
+  for (Need need : {Need::Kind, Need::Status}) {
+    Result<Location> entry = m_resolver.locate(path, NameRules::CodePage, need);
+    if (!entry) return entry.code();
+    if (!entry->exists) return ErrorCode::FileNotFound;
+    Result<std::uint32_t> attributes = attributesOf(*entry);
+    if (attributes || !listingWasWrong(*entry, attributes.code())) return attributes;
+  }
+  return ErrorCode::FileNotFound;
 }
 
 Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
-  Result<Location> entry = m_resolver.locate(path, NameRules::CodePage);
+  bool retry = false;
+  const Status done = setAttributesOnce(path, attributes, Need::Kind, retry);
+  return retry ? setAttributesOnce(path, attributes, Need::Status, retry) : done;
+}
+
+Status PosixFileSystem::setAttributesOnce(const std::string& path, std::uint32_t attributes, Need need,
+                                          bool& retry) {
+  retry = false;
+  Result<Location> entry = m_resolver.locate(path, NameRules::CodePage, need);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   if (entry->foreign) return ErrorCode::PermissionDenied;
-  const Status written = m_attributes.write(entry->dir.get(), entry->name, entry->st, entry->mount, attributes);
+  // Another program's entry is not the program's to know: its own folders
+  // are read afresh.
+  const std::optional<std::uint32_t> known = entry->drive ? entry->attributes : std::nullopt;
+  bool wrote = false;
+  std::optional<std::uint32_t> now;
+  const Status written =
+      m_attributes.update(entry->dir.get(), entry->name, entry->st, entry->mount, attributes, known, wrote, now);
+  if (!written) retry = listingWasWrong(*entry, written);
+  // What another program sets shows at the next question, but for the
+  // extended attribute just written, which a scan reads back at once; within
+  // a tick, at the next tick.
+  if (!m_cache.inTick() && !(wrote && m_attributes.storeOf(entry->dir.get(), entry->mount).valueOr(
+                                          AttributeStore::None) == AttributeStore::DosAttrib)) {
+    now.reset();
+  }
   if (entry->drive && S_ISDIR(entry->st.st_mode)) {
-    if (written) m_cache.changedEntry(entry->dir.get(), entry->name);
+    if (written && wrote) m_cache.changedEntry(entry->dir.get(), entry->name);
     m_cache.forgetEntry(entry->name);
   } else if (entry->drive) {
-    // Read back, the extended attribute gives exactly what was written; the
-    // other stores may keep less, and are read again.
-    const Result<AttributeStore> store = m_attributes.storeOf(entry->dir.get(), entry->mount);
-    const bool exact = written && store && *store == AttributeStore::DosAttrib;
-    const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0u;
-    m_cache.knownAttributes(entry->name, entry->st,
-                            exact ? std::optional<std::uint32_t>((attributes & kKnownAttributes & ~attr::Directory) | kind)
-                                  : std::nullopt);
+    m_cache.knownAttributes(entry->name, entry->st, written ? now : std::nullopt);
   }
   return written;
 }

@@ -39,6 +39,8 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   bool driveReady(char letter) override;
   void release() override;
+  void beginTick() override { m_cache.beginTick(); }
+  void endTick() override { m_cache.endTick(); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
   Result<EntryInfo> entryInfo(const std::string& path) override;
@@ -71,9 +73,14 @@ class PosixFileSystem final : public FileSystem {
   // Whether the entry of a listed folder is there and its attributes pass
   // the filter.
   bool passes(int dirFd, const std::string& name, const MountTag& mount, int filter);
-  // The same for an entry already located (its status and mount known).
-  bool passesAt(const Location& entry, int filter);
   Result<std::uint32_t> attributesOf(const Location& entry);
+  // An operation on a file its folder's listing told of failed as if the
+  // file were not (or no longer) a file there: true when that is so, and
+  // then everything is looked at again, for the caller to try once more on
+  // what a look tells.
+  bool listingWasWrong(const Location& entry, const Status& failed);
+  Status deleteOnce(const std::string& path, Need need, bool& retry);
+  Status setAttributesOnce(const std::string& path, std::uint32_t attributes, Need need, bool& retry);
   Status store(const std::string& path, const std::string& bytes, bool append);
   // writeFile: a new file beside the old one, renamed over it.
   Status replace(const std::string& path, const std::string& bytes);

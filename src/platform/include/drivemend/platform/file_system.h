@@ -171,6 +171,16 @@ class FileSystem {
   // keeps a drive busy. The window's drive poll calls it every second.
   virtual void release() {}
 
+  // A scan's tick asks question after question about the folder it works
+  // in. Between beginTick and endTick a folder held open is checked once to
+  // be the folder it was, and what its listing told (each entry's name and
+  // kind) answers for its entries, instead of each question looking again:
+  // a change by another program in the meantime shows at the next tick (or
+  // at once, where an operation fails on it). The program's own changes
+  // show at once either way. Ticks do not nest.
+  virtual void beginTick() {}
+  virtual void endTick() {}
+
   // ---- Unicode operations of the file-system object ----
 
   // True when the drive of that letter exists and its folder can be opened.
@@ -221,6 +231,19 @@ class FileSystem {
   // killed before commit (the new file under its temporary name); nothing
   // else. For a program that takes up such work again.
   virtual void dropUnfinished(const std::string& path) { (void)path; }
+};
+
+// One tick of a scan (see FileSystem::beginTick), ended however the scope
+// is left.
+class TickScope {
+ public:
+  explicit TickScope(FileSystem& fs) : m_fs(fs) { m_fs.beginTick(); }
+  ~TickScope() { m_fs.endTick(); }
+  TickScope(const TickScope&) = delete;
+  TickScope& operator=(const TickScope&) = delete;
+
+ private:
+  FileSystem& m_fs;
 };
 
 }  // namespace drivemend

@@ -28,6 +28,8 @@ class ForwardingFileSystem : public FileSystem {
   Status appendFile(const std::string& p, const std::string& b) override { return m_real.appendFile(p, b); }
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& p) override { return m_real.lockFile(p); }
   void release() override { m_real.release(); }
+  void beginTick() override { m_real.beginTick(); }
+  void endTick() override { m_real.endTick(); }
   bool driveReady(char l) override { return m_real.driveReady(l); }
   Result<std::vector<std::string>> subFolders(const std::string& f) override { return m_real.subFolders(f); }
   Status moveFolder(const std::string& s, const std::string& d) override { return m_real.moveFolder(s, d); }

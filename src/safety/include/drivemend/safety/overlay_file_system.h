@@ -42,6 +42,8 @@ class OverlayFileSystem final : public FileSystem {
   // the program's files get a lock that holds nothing.
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   void release() override { m_drive.release(); }
+  void beginTick() override { m_drive.beginTick(); }
+  void endTick() override { m_drive.endTick(); }
   bool driveReady(char letter) override { return m_drive.driveReady(letter); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;

@@ -137,6 +137,10 @@ class frmMain : public Form {
   int FolderIndex = 0;
   int ReportCountdown = 0;
   int DriveCount = 0;  // starts empty, which compares as 0
+  // The files shown since Bite1 last took a length, the latest last: when
+  // the latest cannot be read, Bite1 shows the one before it, as it would
+  // have had each been read in turn.
+  std::vector<std::string> m_lengthsToShow;
 
   // ---- facts the views and the command line ask for ----
   // A scan runs while its timer ticks (Scan shows "Stop").
@@ -182,6 +186,12 @@ class frmMain : public Form {
   void List1_DblClick();
   void File1_Click();
   void File1_DblClick();
+  // Bite1 shows the length of the file last shown. During a scan it is
+  // read once the tick's files are done, or sooner where a rule reads it or
+  // is about to delete the file: the window draws only between ticks, and
+  // a length nobody reads is not asked of the drive (on a stick served
+  // through FUSE each look is a round trip to another process).
+  void showFileLength();
 
   // ---- scan ----
   void Command1_Click();
