@@ -1,7 +1,11 @@
-// What a listing of a drive's folder tells is kept for a moment: the
-// program's own changes show at once, another program's after that moment,
-// and the folder cannot move away while it is held.
+// What a listing of a drive's folder tells is kept for a moment within a
+// scan's tick: the program's own changes show at once, another program's
+// after that moment, and the folder cannot move away while it is held.
+// Outside a tick nothing is held and every question looks afresh.
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,12 @@ class HeldFoldersTest : public Win32DriveTest {
   static void waitAMoment() { ::Sleep(80); }
 };
 
-TEST_F(HeldFoldersTest, TheProgramsOwnChangesShowAtOnce) {
+// Within a tick and outside one alike.
+class OwnChangesTest : public HeldFoldersTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OwnChangesTest, TheProgramsOwnChangesShowAtOnce) {
+  std::optional<TickScope> tick;
+  if (GetParam()) tick.emplace(fs());
   makeFile("F\\a.txt", "abc");
   makeFile("F\\b.txt", "defg");
   ASSERT_TRUE(::SetFileAttributesW(hostPath("F\\a.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
@@ -54,16 +63,28 @@ TEST_F(HeldFoldersTest, TheProgramsOwnChangesShowAtOnce) {
   EXPECT_FALSE(exists("G"));
 }
 
-TEST_F(HeldFoldersTest, AnotherProgramsChangesShowAfterAMoment) {
+INSTANTIATE_TEST_SUITE_P(Ticks, OwnChangesTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& inTick) {
+  return std::string(inTick.param ? "InATick" : "OutsideATick");
+});
+
+TEST_F(HeldFoldersTest, WithinATickAnotherProgramsChangesShowAfterAMoment) {
+  const TickScope tick(fs());
   makeFile("F\\a.txt", "abc");
+  makeFile("F\\b.txt", "defg");
   list("E:\\F");
   // Answered from the listing: the questions of a scan about one file.
   const std::uint64_t before = win32::win32CallCount();
-  EXPECT_EQ(3, *fs().fileLength("E:\\F\\a.txt"));
   EXPECT_TRUE(shown("E:\\F\\a.txt"));
   EXPECT_TRUE(fs().setAttributes("E:\\F\\a.txt", attr::Archive));
   EXPECT_TRUE(shown("E:\\F\\a.txt"));
   EXPECT_EQ(before, win32::win32CallCount());
+  // But for the length, which is looked at again: the file as it is now,
+  // and one found gone is asked about anew.
+  makeFile("F\\a.txt", "abcd");
+  EXPECT_EQ(4, *fs().fileLength("E:\\F\\a.txt"));
+  std::filesystem::remove(hostPath("F\\b.txt"));
+  EXPECT_EQ(ErrorCode::FileNotFound, fs().fileLength("E:\\F\\b.txt").code());
+  EXPECT_FALSE(shown("E:\\F\\b.txt"));
 
   ASSERT_TRUE(::SetFileAttributesW(hostPath("F\\a.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
   makeFile("F\\a.txt", "longer now");
@@ -78,17 +99,56 @@ TEST_F(HeldFoldersTest, AnotherProgramsChangesShowAfterAMoment) {
   EXPECT_EQ(DWORD{FILE_ATTRIBUTE_ARCHIVE}, windowsAttributes("F\\a.txt"));
 }
 
-TEST_F(HeldFoldersTest, AHeldFolderCannotMoveAway) {
+TEST_F(HeldFoldersTest, OutsideATickAnotherProgramsChangesShowAtOnce) {
+  makeFile("F\\a.txt", "abc");
+  makeFile("F\\b.txt", "defg");
+  list("E:\\F");
+  ASSERT_TRUE(shown("E:\\F\\a.txt"));
+  ASSERT_EQ(4, *fs().fileLength("E:\\F\\b.txt"));
+
+  std::filesystem::remove(hostPath("F\\a.txt"));
+  EXPECT_FALSE(shown("E:\\F\\a.txt"));
+  EXPECT_EQ(ErrorCode::FileNotFound, fs().fileLength("E:\\F\\a.txt").code());
+  EXPECT_EQ(ErrorCode::FileNotFound, fs().setAttributes("E:\\F\\a.txt", attr::Archive).code());
+  EXPECT_EQ(ErrorCode::FileNotFound, fs().deleteFile("E:\\F\\a.txt").code());
+
+  makeFile("F\\b.txt", "longer now");
+  ASSERT_TRUE(::SetFileAttributesW(hostPath("F\\b.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(10, *fs().fileLength("E:\\F\\b.txt"));
+  EXPECT_FALSE(shown("E:\\F\\b.txt"));
+  // The write that the listing showed done is made: it is done no longer.
+  ASSERT_TRUE(fs().setAttributes("E:\\F\\b.txt", attr::Archive));
+  EXPECT_EQ(DWORD{FILE_ATTRIBUTE_ARCHIVE}, windowsAttributes("F\\b.txt"));
+  // Nor is the folder held.
+  EXPECT_TRUE(::MoveFileW(hostPath("F").c_str(), hostPath("G").c_str()));
+}
+
+// The ways a folder held is let go of.
+struct LetGo {
+  const char* name;
+  std::function<void(FileSystem&, std::optional<TickScope>&)> letGo;
+};
+
+class LetGoTest : public HeldFoldersTest, public ::testing::WithParamInterface<LetGo> {};
+
+TEST_P(LetGoTest, AHeldFolderCannotMoveAway) {
+  std::optional<TickScope> tick;
+  tick.emplace(fs());
   makeFile("F\\a.txt");
   list("E:\\F");
   // Nobody can put a link in its place while questions are answered from
   // its listing.
   EXPECT_FALSE(::MoveFileW(hostPath("F").c_str(), hostPath("G").c_str()));
   EXPECT_TRUE(exists("F\\a.txt"));
-  // The window's drive poll lets go of it.
-  fs().release();
+  GetParam().letGo(fs(), tick);
   EXPECT_TRUE(::MoveFileW(hostPath("F").c_str(), hostPath("G").c_str()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LetGoTest,
+    ::testing::Values(LetGo{"DrivePoll", [](FileSystem& fs, std::optional<TickScope>&) { fs.release(); }},
+                      LetGo{"TickEnd", [](FileSystem&, std::optional<TickScope>& tick) { tick.reset(); }}),
+    [](const ::testing::TestParamInfo<LetGo>& way) { return std::string(way.param.name); });
 
 }  // namespace
 }  // namespace drivemend::test

@@ -175,6 +175,13 @@ Status Win32FileSystem::setAttributes(const std::string& path, std::uint32_t att
 Result<std::int64_t> Win32FileSystem::fileLength(const std::string& path) {
   Result<Located> file = locate(path);
   if (!file) return file.code();
+  // A listing tells a file's name and kind, not its length now: the length
+  // shown, or weighed by a rule, is that of the file as it is, one search
+  // in the folder held. One found gone is asked about anew from then on.
+  if (file->exists && file->drive != 0 && m_held.known(path)) {
+    Resolver::lookAgain(file.value());
+    if (!file->exists) m_held.forget(path);
+  }
   if (!file->exists || (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return ErrorCode::FileNotFound;
   return file->data.size;
 }

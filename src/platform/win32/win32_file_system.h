@@ -48,6 +48,8 @@ class Win32FileSystem final : public FileSystem {
   Status makeLink(const std::string& path, const LinkTarget& link) override;
   void dropUnfinished(const std::string& path) override;
   void release() override { m_held.release(); }
+  void beginTick() override { m_held.beginTick(); }
+  void endTick() override { m_held.endTick(); }
 
  private:
   void collectMatches(const std::string& pattern, int filter);

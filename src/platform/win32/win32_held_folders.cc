@@ -77,6 +77,7 @@ HeldFolders::Folder* HeldFolders::hold(const std::string& key, Clock::time_point
 }
 
 const std::vector<ListedEntry>* HeldFolders::entries(const std::string& folderText, bool& root) {
+  if (!m_inTick) return nullptr;
   const std::string key = keyOf(folderText);
   const Clock::time_point now = Clock::now();
   Folder* folder = find(key, now);
@@ -105,6 +106,7 @@ HeldFolders::Entry* HeldFolders::entryOf(const std::string& path, Folder** folde
 }
 
 std::optional<HeldFolders::Known> HeldFolders::known(const std::string& path) {
+  if (!m_inTick) return std::nullopt;
   Folder* folder = nullptr;
   Entry* entry = entryOf(path, &folder);
   // A name the program removed is asked about anew: another program may

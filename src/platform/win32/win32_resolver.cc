@@ -97,6 +97,12 @@ bool driveExists(char letter) {
   return (counted(::GetLogicalDrives)() >> (letter - 'A')) & 1u;
 }
 
+void Resolver::lookAgain(Located& entry) {
+  WIN32_FIND_DATAW found{};
+  entry.exists = findEntry(entry.path, found);
+  if (entry.exists) entry.data = dataOf(found);
+}
+
 Resolver::Resolver(const Win32CodePage& codePage, std::string programFolder)
     : m_codePage(codePage), m_programFolder(std::move(programFolder)), m_programFolderWide(wide(m_programFolder)) {}
 

@@ -68,6 +68,10 @@ class Resolver {
   // a buffer of entries at a time), not one per entry.
   static Result<std::vector<ListedEntry>> read(HANDLE folder);
 
+  // Looks at the entry again by its extended path, never through it (a
+  // FindFirstFileExW): exists is false when it is gone.
+  static void lookAgain(Located& entry);
+
   // The name as the code page shows it in a listing.
   std::string renderName(const ListedEntry& entry) const;
 
