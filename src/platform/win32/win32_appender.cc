@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "win32_calls.h"
 #include "win32_error.h"
 #include "win32_file_system.h"
 
@@ -20,13 +21,13 @@ class Win32FileAppender final : public FileAppender {
     while (!bytes.empty()) {
       const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
       DWORD put = 0;
-      if (!::WriteFile(m_handle.get(), bytes.data(), chunk, &put, nullptr)) return lastError();
+      if (!counted(::WriteFile)(m_handle.get(), bytes.data(), chunk, &put, nullptr)) return lastError();
       if (put == 0) return ErrorCode::DiskFull;
       bytes.remove_prefix(put);
     }
     return Status::ok();
   }
-  Status sync() override { return ::FlushFileBuffers(m_handle.get()) ? Status::ok() : Status(lastError()); }
+  Status sync() override { return counted(::FlushFileBuffers)(m_handle.get()) ? Status::ok() : Status(lastError()); }
 
  private:
   UniqueHandle m_handle;
@@ -35,6 +36,7 @@ class Win32FileAppender final : public FileAppender {
 }  // namespace
 
 Result<std::unique_ptr<FileAppender>> Win32FileSystem::openAppender(const std::string& path) {
+  m_held.forget(path);
   Result<PathParts> parts = splitPath(path, m_resolver.programFolder());
   if (!parts) return parts.code();
   // Only the program's own files are held open: a drive's entries are let
@@ -45,13 +47,13 @@ Result<std::unique_ptr<FileAppender>> Win32FileSystem::openAppender(const std::s
   if (file->exists && !file->isFile()) return ErrorCode::PathFileAccessError;
   // Others may read it, and rename or delete it as on POSIX, while it is
   // held; no other writer.
-  UniqueHandle handle(::CreateFileW(file->path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+  UniqueHandle handle(counted(::CreateFileW)(file->path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return lastError();
   // What was opened must be a file, not a link or a folder put in its
   // place since the look.
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return lastError();
+  if (!counted(::GetFileInformationByHandle)(handle.get(), &info)) return lastError();
   if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::File) return ErrorCode::PathFileAccessError;
   return std::unique_ptr<FileAppender>(new Win32FileAppender(std::move(handle)));
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "drivemend/platform/result.h"
+#include "win32_calls.h"
 
 namespace drivemend::win32 {
 
@@ -33,7 +34,7 @@ class UniqueHandle {
     return handle;
   }
   void reset() {
-    if (valid()) ::CloseHandle(m_handle);
+    if (valid()) counted(::CloseHandle)(m_handle);
     m_handle = INVALID_HANDLE_VALUE;
   }
 
@@ -46,7 +47,7 @@ class FindHandle {
  public:
   explicit FindHandle(HANDLE handle) : m_handle(handle) {}
   ~FindHandle() {
-    if (valid()) ::FindClose(m_handle);
+    if (valid()) counted(::FindClose)(m_handle);
   }
   FindHandle(const FindHandle&) = delete;
   FindHandle& operator=(const FindHandle&) = delete;

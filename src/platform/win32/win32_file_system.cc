@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_error.h"
 
 namespace drivemend::win32 {
@@ -23,16 +24,16 @@ std::size_t entryCount(const Resolver& resolver, const Located& folder) {
 // link to a folder as a reparse point but opens the folder it points to,
 // and would remove that folder, outside the drive, when it is empty.
 Status removeFolderLink(const std::wstring& path) {
-  UniqueHandle link(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  UniqueHandle link(counted(::CreateFileW)(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!link.valid()) return lastError();
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(link.get(), &info)) return lastError();
+  if (!counted(::GetFileInformationByHandle)(link.get(), &info)) return lastError();
   if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::Link) return ErrorCode::PathFileAccessError;
   FILE_DISPOSITION_INFO gone{};
   gone.DeleteFile = TRUE;
-  if (!::SetFileInformationByHandle(link.get(), FileDispositionInfo, &gone, sizeof gone)) return lastError();
+  if (!counted(::SetFileInformationByHandle)(link.get(), FileDispositionInfo, &gone, sizeof gone)) return lastError();
   return Status::ok();
 }
 
@@ -46,12 +47,12 @@ bool passesFilter(std::uint32_t attributes, int filter) {
 Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int64_t created, std::int64_t written,
                     std::int64_t accessed, bool listedAsLink) {
   // The entry itself: a link's own attributes and times, never its target's.
-  UniqueHandle handle(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+  UniqueHandle handle(counted(::CreateFileW)(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return lastError();
   FILE_BASIC_INFO info{};
-  if (!::GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info)) return lastError();
+  if (!counted(::GetFileInformationByHandleEx)(handle.get(), FileBasicInfo, &info, sizeof info)) return lastError();
   // Wine opens the folder a Unix link points to, even with
   // FILE_FLAG_OPEN_REPARSE_POINT: the change would land there, outside the
   // drive.
@@ -65,12 +66,21 @@ Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int
   change.CreationTime.QuadPart = created;
   change.LastWriteTime.QuadPart = written;
   change.LastAccessTime.QuadPart = accessed;
-  if (!::SetFileInformationByHandle(handle.get(), FileBasicInfo, &change, sizeof change)) return lastError();
+  if (!counted(::SetFileInformationByHandle)(handle.get(), FileBasicInfo, &change, sizeof change)) return lastError();
   return Status::ok();
 }
 
+Result<Located> Win32FileSystem::locate(const std::string& path) {
+  if (std::optional<HeldFolders::Known> known = m_held.known(path)) {
+    // Only names on drives are held, and those are seen through the code page.
+    if (!m_resolver.codePage().representable(path)) return ErrorCode::BadFileName;
+    return std::move(known->located);
+  }
+  return m_resolver.locate(path, NameRules::CodePage);
+}
+
 Status Win32FileSystem::deleteFile(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::CodePage);
+  Result<Located> file = locate(path);
   if (!file) return file.code();
   if (file->root || file->isFolder()) return ErrorCode::PermissionDenied;
   if (!file->exists) return ErrorCode::FileNotFound;
@@ -78,45 +88,100 @@ Status Win32FileSystem::deleteFile(const std::string& path) {
   // A link goes as an entry of its own; one to a folder (a junction, a
   // folder link) is removed as the folder entry it is, never what it
   // points to.
-  if (file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return removeFolderLink(file->path);
-  if (!::DeleteFileW(file->path.c_str())) return lastError();
-  return Status::ok();
+  Status done = Status::ok();
+  if (file->isLink() && (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    done = removeFolderLink(file->path);
+  } else if (!counted(::DeleteFileW)(file->path.c_str())) {
+    done = lastError();
+  }
+  if (done && m_held.known(path)) {
+    m_held.removed(path);
+  } else {
+    m_held.forget(path);
+  }
+  return done;
 }
 
 Status Win32FileSystem::createFolder(const std::string& path) {
+  m_held.forget(path);
   Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
   if (!folder) return folder.code();
   if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
-  if (!::CreateDirectoryW(folder->path.c_str(), nullptr)) return lastError();
+  if (!counted(::CreateDirectoryW)(folder->path.c_str(), nullptr)) return lastError();
   return Status::ok();
 }
 
 Status Win32FileSystem::removeFolder(const std::string& path) {
+  // A folder held refuses to go, and so does every folder above one.
+  m_held.release();
   Result<Located> folder = m_resolver.locate(path, NameRules::CodePage);
   if (!folder) return folder.code();
   if (folder->root) return ErrorCode::PermissionDenied;
   if (!folder->isFolder()) return ErrorCode::PathNotFound;
-  if (!::RemoveDirectoryW(folder->path.c_str())) return lastError();
+  if (!counted(::RemoveDirectoryW)(folder->path.c_str())) return lastError();
   return Status::ok();
 }
 
 Result<std::uint32_t> Win32FileSystem::getAttributes(const std::string& path) {
-  Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
+  // What the program wrote is read back from Windows, which keeps some bits
+  // in its own way (Wine shows every file as Archive).
+  std::optional<HeldFolders::Known> known = m_held.known(path);
+  Result<Located> entry = known && known->asListed ? locate(path) : m_resolver.locate(path, NameRules::CodePage);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   return programAttributes(entry->data.attributes);
 }
 
 Status Win32FileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
-  Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
-  if (!entry) return entry.code();
-  if (!entry->exists) return ErrorCode::FileNotFound;
-  return setBasicInfo(entry->path, attributes, 0, 0, 0, entry->isLink());
+  std::optional<HeldFolders::Known> known = m_held.known(path);
+  if (!known || known->located.isLink()) {
+    // A link is changed through a handle checked to be that very link.
+    m_held.forget(path);
+    Result<Located> entry = m_resolver.locate(path, NameRules::CodePage);
+    if (!entry) return entry.code();
+    if (!entry->exists) return ErrorCode::FileNotFound;
+    const Status set = setBasicInfo(entry->path, attributes, 0, 0, 0, entry->isLink());
+    m_held.forget(path);
+    return set;
+  }
+  if (!m_resolver.codePage().representable(path)) return ErrorCode::BadFileName;
+  const std::uint32_t listed = known->located.data.attributes;
+  const std::uint32_t wanted = attributes & kSettableBits;
+  // The attributes just listed are those asked for: the write would change
+  // nothing, and is left out. Not on a read-only volume, which would have
+  // refused it, nor when the entry holds a bit the write would clear.
+  constexpr std::uint32_t kUntouchedBits = kKeptBits | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_DIRECTORY |
+                                           FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED |
+                                           FILE_ATTRIBUTE_SPARSE_FILE;
+  if (known->asListed && known->writable && (listed & kSettableBits) == wanted &&
+      (listed & ~(kSettableBits | kUntouchedBits)) == 0) {
+    return Status::ok();
+  }
+  std::uint32_t bits = (listed & kKeptBits) | wanted;
+  // Windows reads 0 as "leave the attributes as they are".
+  if (bits == 0) bits = FILE_ATTRIBUTE_NORMAL;
+  // The entry was listed as no link a moment ago, in a folder held open:
+  // SetFileAttributesW, which names it, acts on the entry itself (a link
+  // put in its place meanwhile included, never its target), in one call.
+  if (!counted(::SetFileAttributesW)(known->located.path.c_str(), bits)) {
+    const ErrorCode code = lastError();
+    m_held.forget(path);
+    return code;
+  }
+  m_held.written(path, (listed & ~(kSettableBits | FILE_ATTRIBUTE_NORMAL)) | wanted);
+  return Status::ok();
 }
 
 Result<std::int64_t> Win32FileSystem::fileLength(const std::string& path) {
-  Result<Located> file = m_resolver.locate(path, NameRules::CodePage);
+  Result<Located> file = locate(path);
   if (!file) return file.code();
+  // A listing tells a file's name and kind, not its length now: the length
+  // shown, or weighed by a rule, is that of the file as it is, one search
+  // in the folder held. One found gone is asked about anew from then on.
+  if (file->exists && file->drive != 0 && m_held.known(path)) {
+    Resolver::lookAgain(file.value());
+    if (!file->exists) m_held.forget(path);
+  }
   if (!file->exists || (file->data.attributes & FILE_ATTRIBUTE_DIRECTORY)) return ErrorCode::FileNotFound;
   return file->data.size;
 }
@@ -125,7 +190,7 @@ bool Win32FileSystem::driveReady(char letter) {
   if (!driveExists(letter)) return false;
   char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
   const std::wstring root = drivePath(upper, {});
-  return ::GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return counted(::GetFileAttributesW)(root.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 Result<std::vector<std::string>> Win32FileSystem::subFolders(const std::string& folder) {
@@ -146,6 +211,9 @@ Result<std::vector<std::string>> Win32FileSystem::subFolders(const std::string& 
 }
 
 Status Win32FileSystem::moveFolder(const std::string& source, const std::string& destination) {
+  // A folder held refuses to move, and so does every folder above one; and
+  // whatever was held below the folder is elsewhere now.
+  m_held.release();
   Result<Located> from = m_resolver.locate(source, NameRules::Unicode);
   if (!from) return from.code();
   if (from->root) return ErrorCode::PermissionDenied;
@@ -154,6 +222,7 @@ Status Win32FileSystem::moveFolder(const std::string& source, const std::string&
 }
 
 Status Win32FileSystem::moveEntry(const std::string& source, const std::string& destination) {
+  m_held.release();
   Result<Located> from = m_resolver.locate(source, NameRules::Unicode);
   if (!from) return from.code();
   if (from->root) return ErrorCode::PermissionDenied;
@@ -172,7 +241,7 @@ Status Win32FileSystem::move(const Located& from, const std::string& destination
   const bool folder = from.isFolder();
   const std::size_t before = folder ? entryCount(m_resolver, from) : 0;
   // No MOVEFILE_REPLACE_EXISTING: a name taken meanwhile is never replaced.
-  if (!::MoveFileExW(from.path.c_str(), to->path.c_str(), MOVEFILE_WRITE_THROUGH)) return lastError();
+  if (!counted(::MoveFileExW)(from.path.c_str(), to->path.c_str(), MOVEFILE_WRITE_THROUGH)) return lastError();
   if (!folder) return Status::ok();
   Result<Located> moved = m_resolver.locate(destination, NameRules::Unicode);
   if (!moved || !moved->isFolder()) return ErrorCode::DeviceIoError;
@@ -180,10 +249,11 @@ Status Win32FileSystem::move(const Located& from, const std::string& destination
 }
 
 Status Win32FileSystem::makeFolder(const std::string& path) {
+  m_held.forget(path);
   Result<Located> folder = m_resolver.locate(path, NameRules::Unicode);
   if (!folder) return folder.code();
   if (folder->root || folder->exists) return ErrorCode::FileAlreadyExists;
-  if (!::CreateDirectoryW(folder->path.c_str(), nullptr)) return lastError();
+  if (!counted(::CreateDirectoryW)(folder->path.c_str(), nullptr)) return lastError();
   return Status::ok();
 }
 
@@ -203,6 +273,7 @@ Result<EntryInfo> Win32FileSystem::entryInfo(const std::string& path) {
 
 Status Win32FileSystem::setEntryInfo(const std::string& path, std::uint32_t attributes, std::int64_t created,
                                      std::int64_t written, std::int64_t accessed) {
+  m_held.forget(path);
   Result<Located> entry = m_resolver.locate(path, NameRules::Unicode);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;

@@ -10,13 +10,14 @@
 #include "drivemend/platform/file_system.h"
 #include "drivemend/platform/lookup_cursor.h"
 #include "win32_error.h"
+#include "win32_held_folders.h"
 #include "win32_resolver.h"
 
 namespace drivemend::win32 {
 
 class Win32FileSystem final : public FileSystem {
  public:
-  explicit Win32FileSystem(const Resolver& resolver) : m_resolver(resolver) {}
+  explicit Win32FileSystem(const Resolver& resolver) : m_resolver(resolver), m_held(resolver) {}
 
   std::string findFirst(const std::string& pattern, int filter) override;
   std::string findNext() override;
@@ -46,14 +47,21 @@ class Win32FileSystem final : public FileSystem {
   Result<LinkTarget> readLink(const std::string& path) override;
   Status makeLink(const std::string& path, const LinkTarget& link) override;
   void dropUnfinished(const std::string& path) override;
+  void release() override { m_held.release(); }
+  void beginTick() override { m_held.beginTick(); }
+  void endTick() override { m_held.endTick(); }
 
  private:
   void collectMatches(const std::string& pattern, int filter);
+  // A code-page path to its entry: from the folder held when the listing
+  // tells it, else walked from the drive's root.
+  Result<Located> locate(const std::string& path);
   // Renames within one drive to a free name; a folder is counted before
   // and after (see moveFolder).
   Status move(const Located& from, const std::string& destination);
 
   const Resolver& m_resolver;
+  HeldFolders m_held;
   LookupCursor m_lookup;
 };
 

@@ -11,6 +11,7 @@
 
 #include "reparse_data.h"
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_error.h"
 #include "win32_file_system.h"
 
@@ -37,37 +38,37 @@ Status makeSymbolicLink(const std::wstring& path, const std::wstring& target, bo
   const DWORD kind = folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
   // Without the privilege where the system lets any account make links
   // (developer mode); systems older than that refuse the flag itself.
-  if (::CreateSymbolicLinkW(path.c_str(), target.c_str(), kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+  if (counted(::CreateSymbolicLinkW)(path.c_str(), target.c_str(), kind | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
     return Status::ok();
   }
-  if (::GetLastError() == ERROR_INVALID_PARAMETER && ::CreateSymbolicLinkW(path.c_str(), target.c_str(), kind)) {
+  if (::GetLastError() == ERROR_INVALID_PARAMETER && counted(::CreateSymbolicLinkW)(path.c_str(), target.c_str(), kind)) {
     return Status::ok();
   }
   return linkError(::GetLastError());
 }
 
 Status makeJunction(const std::wstring& path, const std::string& data) {
-  if (!::CreateDirectoryW(path.c_str(), nullptr)) return lastError();
+  if (!counted(::CreateDirectoryW)(path.c_str(), nullptr)) return lastError();
   DWORD error = ERROR_SUCCESS;
   {
-    UniqueHandle folder(::CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    UniqueHandle folder(counted(::CreateFileW)(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING,
                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     DWORD returned = 0;
-    if (!folder.valid() || !::GetFileInformationByHandle(folder.get(), &info)) {
+    if (!folder.valid() || !counted(::GetFileInformationByHandle)(folder.get(), &info)) {
       error = ::GetLastError();
     } else if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::Folder) {
       // Not the empty folder just made: whatever stands there is left.
       return ErrorCode::FileAlreadyExists;
-    } else if (!::DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, const_cast<char*>(data.data()),
+    } else if (!counted(::DeviceIoControl)(folder.get(), FSCTL_SET_REPARSE_POINT, const_cast<char*>(data.data()),
                                   static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr)) {
       error = ::GetLastError();
     }
   }
   if (error == ERROR_SUCCESS) return Status::ok();
   // No folder is left where the junction could not be made.
-  ::RemoveDirectoryW(path.c_str());
+  counted(::RemoveDirectoryW)(path.c_str());
   return linkError(error);
 }
 
@@ -78,18 +79,18 @@ Result<LinkTarget> Win32FileSystem::readLink(const std::string& path) {
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   if (!entry->isLink()) return ErrorCode::PathFileAccessError;
-  UniqueHandle handle(::CreateFileW(entry->path.c_str(), FILE_READ_ATTRIBUTES,
+  UniqueHandle handle(counted(::CreateFileW)(entry->path.c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return lastError();
   // Whether it is a folder, from what was opened rather than from the look
   // before.
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return lastError();
+  if (!counted(::GetFileInformationByHandle)(handle.get(), &info)) return lastError();
   if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::Link) return ErrorCode::PathFileAccessError;
   std::vector<char> data(kMaxReparseData);
   DWORD got = 0;
-  if (!::DeviceIoControl(handle.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
+  if (!counted(::DeviceIoControl)(handle.get(), FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(),
                          static_cast<DWORD>(data.size()), &got, nullptr)) {
     const DWORD error = ::GetLastError();
     return error == ERROR_NOT_A_REPARSE_POINT ? ErrorCode::PathFileAccessError : errorFromWin32(error);
@@ -98,6 +99,7 @@ Result<LinkTarget> Win32FileSystem::readLink(const std::string& path) {
 }
 
 Status Win32FileSystem::makeLink(const std::string& path, const LinkTarget& link) {
+  m_held.forget(path);
   std::wstring target;
   if (link.target.empty() || !toWide(link.target, target) || target.find(L'\0') != std::wstring::npos) {
     return ErrorCode::InvalidArgument;
@@ -119,7 +121,7 @@ Status Win32FileSystem::makeLink(const std::string& path, const LinkTarget& link
   Result<Located> after = m_resolver.locate(path, NameRules::Unicode);
   if (after && after->isLink()) return Status::ok();
   // A folder that was to be a junction is not left behind.
-  if (after && link.kind == LinkTarget::Kind::Junction && after->isFolder()) ::RemoveDirectoryW(after->path.c_str());
+  if (after && link.kind == LinkTarget::Kind::Junction && after->isFolder()) counted(::RemoveDirectoryW)(after->path.c_str());
   return ErrorCode::PermissionDenied;
 }
 

@@ -26,7 +26,7 @@ void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
   if (!isValidUtf8(pattern)) return;
   const LookupPattern read = readLookupPattern(pattern);
   if (read.kind == LookupPattern::Kind::OneName) {
-    Result<Located> entry = m_resolver.locate(read.mask, NameRules::CodePage);
+    Result<Located> entry = locate(read.mask);
     if (entry && entry->exists && passesFilter(entry->data.attributes, filter)) {
       m_lookup.add(m_resolver.codePage().render(entry->name));
     }
@@ -37,21 +37,30 @@ void Win32FileSystem::collectMatches(const std::string& pattern, int filter) {
   const std::string& mask = read.mask;
 
   if (!hasWildcards(mask)) {
-    Result<Located> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage);
+    Result<Located> entry = locate(folderPath + mask);
     if (entry && entry->exists && passesFilter(entry->data.attributes, filter)) {
       m_lookup.add(m_resolver.codePage().render(entry->name));
     }
     return;
   }
 
-  Result<Located> folder = m_resolver.locate(folderPath, NameRules::CodePage);
-  if (!folder) return;
   if (!m_resolver.codePage().representable(mask)) return;
-  Result<std::vector<ListedEntry>> entries = m_resolver.list(*folder);
-  if (!entries) return;
+  // A drive's folder is held for the questions that follow about its
+  // entries; any other is listed and let go of.
+  bool root = false;
+  Result<std::vector<ListedEntry>> own = ErrorCode::PathNotFound;
+  const std::vector<ListedEntry>* entries = m_held.entries(folderPath, root);
+  if (!entries) {
+    Result<Located> folder = m_resolver.locate(folderPath, NameRules::CodePage);
+    if (!folder) return;
+    own = m_resolver.list(*folder);
+    if (!own) return;
+    entries = &own.value();
+    root = folder->root;
+  }
   const UpperCase upper = &Win32CodePage::upperOf;
   // A drive's root has no "." and "..", as on the original platform.
-  if ((filter & attr::Directory) && !folder->root) {
+  if ((filter & attr::Directory) && !root) {
     for (const char* dots : {".", ".."}) {
       if (matchesWildcard(mask, dots, upper)) m_lookup.add(dots);
     }

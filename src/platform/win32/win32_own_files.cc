@@ -10,6 +10,7 @@
 #include <atomic>
 
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_error.h"
 #include "win32_file_system.h"
 
@@ -21,7 +22,7 @@ Status writeAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
     DWORD put = 0;
-    if (!::WriteFile(handle, bytes.data(), chunk, &put, nullptr)) return lastError();
+    if (!counted(::WriteFile)(handle, bytes.data(), chunk, &put, nullptr)) return lastError();
     bytes.remove_prefix(put);
   }
   return Status::ok();
@@ -41,7 +42,7 @@ std::wstring temporaryPath(const std::wstring& target, unsigned attempt) {
 UniqueHandle createTemporary(const std::wstring& target, std::wstring& made) {
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     made = temporaryPath(target, attempt);
-    UniqueHandle handle(::CreateFileW(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    UniqueHandle handle(counted(::CreateFileW)(made.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (handle.valid() || ::GetLastError() != ERROR_FILE_EXISTS) return handle;
   }
@@ -66,7 +67,7 @@ constexpr ULONGLONG kReplaceWaitMs = 2000;
 bool heldByAnother(DWORD error, const std::wstring& target) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
   if (error != ERROR_ACCESS_DENIED) return false;
-  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const DWORD attributes = counted(::GetFileAttributesW)(target.c_str());
   return attributes == INVALID_FILE_ATTRIBUTES ||
          !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
@@ -78,7 +79,7 @@ Status moveIntoPlace(const std::wstring& temporary, const std::wstring& target, 
   const ULONGLONG started = ::GetTickCount64();
   DWORD pause = 10;
   for (;;) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags)) return Status::ok();
+    if (counted(::MoveFileExW)(temporary.c_str(), target.c_str(), flags)) return Status::ok();
     const DWORD error = ::GetLastError();
     if (!heldByAnother(error, target)) return errorFromWin32(error);
     const ULONGLONG spent = ::GetTickCount64() - started;
@@ -94,7 +95,7 @@ class Win32FileReader final : public FileReader {
   Result<std::size_t> read(char* buffer, std::size_t size) override {
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
     DWORD got = 0;
-    if (!::ReadFile(m_handle.get(), buffer, chunk, &got, nullptr)) return lastError();
+    if (!counted(::ReadFile)(m_handle.get(), buffer, chunk, &got, nullptr)) return lastError();
     return static_cast<std::size_t>(got);
   }
   Status skip(std::uint64_t bytes) override {
@@ -104,10 +105,10 @@ class Win32FileReader final : public FileReader {
     LARGE_INTEGER move{};
     move.QuadPart = static_cast<LONGLONG>(bytes);
     LARGE_INTEGER at{};
-    if (!::SetFilePointerEx(m_handle.get(), move, &at, FILE_CURRENT)) return lastError();
+    if (!counted(::SetFilePointerEx)(m_handle.get(), move, &at, FILE_CURRENT)) return lastError();
     // Windows seeks past the end without a word; the file must reach there.
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(m_handle.get(), &size)) return lastError();
+    if (!counted(::GetFileSizeEx)(m_handle.get(), &size)) return lastError();
     return at.QuadPart <= size.QuadPart ? Status::ok() : Status(ErrorCode::FileNotFound);
   }
 
@@ -123,7 +124,7 @@ class Win32FileWriter final : public FileWriter {
     // Dropped before its commit: no trace.
     if (m_committed) return;
     m_handle.reset();
-    ::DeleteFileW(m_temporary.c_str());
+    counted(::DeleteFileW)(m_temporary.c_str());
   }
   Status write(std::string_view bytes) override {
     if (m_committed || !m_handle.valid()) return ErrorCode::PathFileAccessError;
@@ -131,11 +132,11 @@ class Win32FileWriter final : public FileWriter {
   }
   Status commit() override {
     if (m_committed || !m_handle.valid()) return ErrorCode::PathFileAccessError;
-    if (!::FlushFileBuffers(m_handle.get())) return lastError();
+    if (!counted(::FlushFileBuffers)(m_handle.get())) return lastError();
     m_handle.reset();
     // Without MOVEFILE_REPLACE_EXISTING: the name must still be free.
     if (Status moved = moveIntoPlace(m_temporary, m_target, MOVEFILE_WRITE_THROUGH); !moved) {
-      ::DeleteFileW(m_temporary.c_str());
+      counted(::DeleteFileW)(m_temporary.c_str());
       m_handle = UniqueHandle();
       m_committed = true;  // nothing left to remove
       return moved;
@@ -169,7 +170,7 @@ Result<UniqueHandle> openToRead(const Resolver& resolver, const std::string& pat
   if (!file) return file.code();
   if (!file->exists) return ErrorCode::FileNotFound;
   if (!file->isFile()) return ErrorCode::PathFileAccessError;
-  UniqueHandle handle(::CreateFileW(file->path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  UniqueHandle handle(counted(::CreateFileW)(file->path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!handle.valid()) return lastError();
   return handle;
@@ -184,7 +185,7 @@ Result<std::string> Win32FileSystem::readFile(const std::string& path) {
   char buffer[16384];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(handle->get(), buffer, sizeof buffer, &got, nullptr)) return lastError();
+    if (!counted(::ReadFile)(handle->get(), buffer, sizeof buffer, &got, nullptr)) return lastError();
     if (got == 0) break;
     bytes.append(buffer, got);
   }
@@ -192,6 +193,7 @@ Result<std::string> Win32FileSystem::readFile(const std::string& path) {
 }
 
 Status Win32FileSystem::writeFile(const std::string& path, const std::string& bytes) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->root) return ErrorCode::PathFileAccessError;
@@ -205,16 +207,17 @@ Status Win32FileSystem::writeFile(const std::string& path, const std::string& by
   UniqueHandle handle = createTemporary(file->path, temporary);
   if (!handle.valid()) return lastError();
   Status written = writeAll(handle.get(), bytes);
-  if (written && !::FlushFileBuffers(handle.get())) written = lastError();
+  if (written && !counted(::FlushFileBuffers)(handle.get())) written = lastError();
   handle.reset();
   // The new file keeps what the old one was (a hidden list stays hidden).
   if (written && keep) written = setBasicInfo(temporary, keep | attr::Archive, 0, 0, 0, false);
   if (written) written = moveIntoPlace(temporary, file->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!written) ::DeleteFileW(temporary.c_str());
+  if (!written) counted(::DeleteFileW)(temporary.c_str());
   return written;
 }
 
 Status Win32FileSystem::appendFile(const std::string& path, const std::string& bytes) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->root) return ErrorCode::PathFileAccessError;
@@ -222,12 +225,12 @@ Status Win32FileSystem::appendFile(const std::string& path, const std::string& b
     if (!file->isFile()) return ErrorCode::PathFileAccessError;
     if (file->data.attributes & FILE_ATTRIBUTE_READONLY) return ErrorCode::PermissionDenied;
   }
-  UniqueHandle handle(::CreateFileW(file->path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  UniqueHandle handle(counted(::CreateFileW)(file->path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return lastError();
   if (Status written = writeAll(handle.get(), bytes); !written) return written;
   // A full stick may only say so when the data is flushed.
-  if (!::FlushFileBuffers(handle.get())) return lastError();
+  if (!counted(::FlushFileBuffers)(handle.get())) return lastError();
   return Status::ok();
 }
 
@@ -236,7 +239,7 @@ Result<UniqueHandle> holdLock(const std::wstring& lockedPath) {
   // Refusals in a row while no lock file is there to be on its way out.
   int refusedAbsent = 0;
   for (;;) {
-    UniqueHandle handle(::CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+    UniqueHandle handle(counted(::CreateFileW)(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
@@ -248,7 +251,7 @@ Result<UniqueHandle> holdLock(const std::wstring& lockedPath) {
       // ERROR_ACCESS_DENIED until the last of them closes it): a new one
       // can be made in a moment. A folder or a read-only file under that
       // name, or a folder where no file can be made, refuses for good.
-      const DWORD attributes = ::GetFileAttributesW(lockPath.c_str());
+      const DWORD attributes = counted(::GetFileAttributesW)(lockPath.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES &&
           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT))) {
         return ErrorCode::PermissionDenied;
@@ -261,7 +264,7 @@ Result<UniqueHandle> holdLock(const std::wstring& lockedPath) {
       continue;
     }
     OVERLAPPED whole{};
-    if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return lastError();
+    if (!counted(::LockFileEx)(handle.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return lastError();
     return handle;
   }
 }
@@ -283,7 +286,7 @@ Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string&
   // What was opened must still be the file that was looked at, not a link
   // or a folder put in its place meanwhile.
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!::GetFileInformationByHandle(handle->get(), &info)) return lastError();
+  if (!counted(::GetFileInformationByHandle)(handle->get(), &info)) return lastError();
   if (kindOf(info.dwFileAttributes) != EntryInfo::Kind::File) return ErrorCode::PathFileAccessError;
   return std::unique_ptr<FileReader>(new Win32FileReader(std::move(handle.value())));
 }
@@ -292,21 +295,23 @@ Result<std::unique_ptr<FileReader>> Win32FileSystem::openFile(const std::string&
 // the temporary name temporaryPath gives, in the same folder. Those names
 // are drivemend's alone.
 void Win32FileSystem::dropUnfinished(const std::string& path) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file || file->root) return;
   const std::wstring folder = file->path.substr(0, file->path.find_last_of(L'\\') + 1);
   WIN32_FIND_DATAW found{};
-  HANDLE search = ::FindFirstFileExW((folder + L"~drivemend.~*.tmp").c_str(), FindExInfoBasic, &found,
+  HANDLE search = counted(::FindFirstFileExW)((folder + L"~drivemend.~*.tmp").c_str(), FindExInfoBasic, &found,
                                      FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    ::DeleteFileW((folder + found.cFileName).c_str());
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+    counted(::DeleteFileW)((folder + found.cFileName).c_str());
+  } while (counted(::FindNextFileW)(search, &found));
+  counted(::FindClose)(search);
 }
 
 Result<std::unique_ptr<FileWriter>> Win32FileSystem::createFile(const std::string& path) {
+  m_held.forget(path);
   Result<Located> file = m_resolver.locate(path, NameRules::Unicode);
   if (!file) return file.code();
   if (file->root || file->exists) return ErrorCode::FileAlreadyExists;

@@ -7,6 +7,7 @@
 #include "drivemend/platform/name_pattern.h"
 #include "drivemend/platform/utf8.h"
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_error.h"
 
 namespace drivemend::win32 {
@@ -27,7 +28,7 @@ EntryData dataOf(const WIN32_FIND_DATAW& found) {
 // itself, and gives its name as stored. The names it is given never hold a
 // wildcard (windowsName refuses them).
 bool findEntry(const std::wstring& path, WIN32_FIND_DATAW& found) {
-  FindHandle search(::FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+  FindHandle search(counted(::FindFirstFileExW)(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
   return search.valid();
 }
 
@@ -35,7 +36,7 @@ bool findEntry(const std::wstring& path, WIN32_FIND_DATAW& found) {
 // a search cannot give.
 bool folderData(const std::wstring& path, EntryData& data) {
   WIN32_FILE_ATTRIBUTE_DATA info{};
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info)) return false;
+  if (!counted(::GetFileAttributesExW)(path.c_str(), GetFileExInfoStandard, &info)) return false;
   data.attributes = info.dwFileAttributes;
   data.size = 0;
   data.created = ticksOf(info.ftCreationTime);
@@ -50,10 +51,31 @@ bool folderData(const std::wstring& path, EntryData& data) {
 ErrorCode wayError(DWORD error, char drive) {
   const ErrorCode code = errorFromWin32(error);
   if (drive && (code == ErrorCode::FileNotFound || code == ErrorCode::PathNotFound) &&
-      ::GetFileAttributesW(drivePath(drive, {}).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      counted(::GetFileAttributesW)(drivePath(drive, {}).c_str()) == INVALID_FILE_ATTRIBUTES) {
     return ErrorCode::DiskNotReady;
   }
   return code == ErrorCode::FileNotFound ? ErrorCode::PathNotFound : code;
+}
+
+// The name of a listed entry in UTF-8; a name with a lone surrogate is
+// shown with "?" in its place, and reachable by no path.
+void nameEntry(std::wstring_view name, ListedEntry& entry) {
+  if (toUtf8(name, entry.name)) return;
+  entry.usable = false;
+  entry.name.clear();
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char32_t unit = static_cast<char16_t>(name[i]);
+    const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() &&
+                      static_cast<char16_t>(name[i + 1]) >= 0xDC00 && static_cast<char16_t>(name[i + 1]) <= 0xDFFF;
+    if (pair) {
+      appendUtf8(entry.name, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<char16_t>(name[i + 1]) - 0xDC00u));
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      entry.name += '?';
+    } else {
+      appendUtf8(entry.name, unit);
+    }
+  }
 }
 
 }  // namespace
@@ -72,7 +94,13 @@ FILETIME fileTimeOf(std::int64_t ticks) {
 bool driveExists(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return false;
-  return (::GetLogicalDrives() >> (letter - 'A')) & 1u;
+  return (counted(::GetLogicalDrives)() >> (letter - 'A')) & 1u;
+}
+
+void Resolver::lookAgain(Located& entry) {
+  WIN32_FIND_DATAW found{};
+  entry.exists = findEntry(entry.path, found);
+  if (entry.exists) entry.data = dataOf(found);
 }
 
 Resolver::Resolver(const Win32CodePage& codePage, std::string programFolder)
@@ -119,10 +147,10 @@ Result<Located> Resolver::locate(const std::string& path, NameRules rules) const
       break;
     case PathParts::Kind::WorkingDirectory: {
       std::wstring cwd(MAX_PATH, L'\0');
-      DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data());
+      DWORD length = counted(::GetCurrentDirectoryW)(static_cast<DWORD>(cwd.size()), cwd.data());
       if (length >= cwd.size()) {
         cwd.resize(length);
-        length = ::GetCurrentDirectoryW(static_cast<DWORD>(cwd.size()), cwd.data());
+        length = counted(::GetCurrentDirectoryW)(static_cast<DWORD>(cwd.size()), cwd.data());
       }
       if (length == 0) return lastError();
       cwd.resize(length);
@@ -170,45 +198,59 @@ Result<Located> Resolver::locate(const std::string& path, NameRules rules) const
 }
 
 Result<std::vector<ListedEntry>> Resolver::list(const Located& folder) const {
-  if (!folder.exists) return ErrorCode::PathNotFound;
+  Result<UniqueHandle> handle = openFolder(folder, false);
+  if (!handle) return handle.code();
+  return read(handle->get());
+}
+
+Result<UniqueHandle> Resolver::openFolder(const Located& folder, bool hold) const {
   if (!folder.isFolder()) return ErrorCode::PathNotFound;
-  std::wstring pattern = folder.path;
-  if (pattern.back() != L'\\') pattern += L'\\';
-  pattern += L'*';
-  WIN32_FIND_DATAW found{};
-  FindHandle search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH));
-  std::vector<ListedEntry> entries;
-  if (!search.valid()) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return entries;
-    return errorFromWin32(error);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | (hold ? 0 : FILE_SHARE_DELETE);
+  UniqueHandle handle(counted(::CreateFileW)(folder.path.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, share, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                             nullptr));
+  if (!handle.valid()) {
+    const ErrorCode code = lastError();
+    return code == ErrorCode::FileNotFound ? ErrorCode::PathNotFound : code;
   }
-  do {
-    const std::wstring_view name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    ListedEntry entry;
-    entry.data = dataOf(found);
-    if (!toUtf8(name, entry.name)) {
-      // A lone surrogate: shown as "?", reachable by no path.
-      entry.usable = false;
-      entry.name.clear();
-      for (std::size_t i = 0; i < name.size(); ++i) {
-        const char32_t unit = static_cast<char16_t>(name[i]);
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < name.size() &&
-                          static_cast<char16_t>(name[i + 1]) >= 0xDC00 && static_cast<char16_t>(name[i + 1]) <= 0xDFFF;
-        if (pair) {
-          appendUtf8(entry.name, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<char16_t>(name[i + 1]) - 0xDC00u));
-          ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-          entry.name += '?';
-        } else {
-          appendUtf8(entry.name, unit);
-        }
+  return handle;
+}
+
+Result<std::vector<ListedEntry>> Resolver::read(HANDLE folder) {
+  // 64 KiB, as FIND_FIRST_EX_LARGE_FETCH asks of the system: some hundreds
+  // of entries a call.
+  std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
+  const DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t));
+  std::vector<ListedEntry> entries;
+  FILE_INFO_BY_HANDLE_CLASS from = FileIdBothDirectoryRestartInfo;
+  while (counted(::GetFileInformationByHandleEx)(folder, from, buffer.data(), bytes)) {
+    from = FileIdBothDirectoryInfo;
+    const char* at = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto* found = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const std::wstring_view name(found->FileName, found->FileNameLength / sizeof(WCHAR));
+      if (name != L"." && name != L"..") {
+        ListedEntry entry;
+        entry.data.attributes = found->FileAttributes;
+        entry.data.size = found->EndOfFile.QuadPart;
+        entry.data.created = found->CreationTime.QuadPart;
+        entry.data.written = found->LastWriteTime.QuadPart;
+        entry.data.accessed = found->LastAccessTime.QuadPart;
+        nameEntry(name, entry);
+        entries.push_back(std::move(entry));
       }
+      if (found->NextEntryOffset == 0) break;
+      at += found->NextEntryOffset;
     }
-    entries.push_back(std::move(entry));
-  } while (::FindNextFileW(search.get(), &found));
+  }
+  const DWORD error = ::GetLastError();
+  // The end of the entries; a root with none at all has not even "." to
+  // tell (ERROR_FILE_NOT_FOUND).
+  if (error != ERROR_NO_MORE_FILES && error != ERROR_FILE_NOT_FOUND) {
+    // What was opened as a folder is none (ERROR_INVALID_PARAMETER): a file
+    // put in its place meanwhile.
+    return error == ERROR_INVALID_PARAMETER ? ErrorCode::PathNotFound : errorFromWin32(error);
+  }
   std::sort(entries.begin(), entries.end(),
             [](const ListedEntry& a, const ListedEntry& b) { return nameOrderLess(a.name, b.name); });
   return entries;

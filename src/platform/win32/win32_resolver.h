@@ -13,6 +13,7 @@
 #include "drivemend/platform/result.h"
 #include "path_rules.h"
 #include "win32_code_page.h"
+#include "win32_error.h"
 
 namespace drivemend::win32 {
 
@@ -56,6 +57,20 @@ class Resolver {
 
   // Every entry of a folder (never "." or ".."), in name order.
   Result<std::vector<ListedEntry>> list(const Located& folder) const;
+  // The folder itself, opened to be listed (never through a reparse point
+  // at its own name). hold: without FILE_SHARE_DELETE, so that while the
+  // handle lives nobody renames or removes the folder, nor any folder above
+  // it (Windows refuses to rename a folder while anything below it is
+  // open): the folder's path keeps leading to this very folder.
+  Result<UniqueHandle> openFolder(const Located& folder, bool hold) const;
+  // Every entry of the folder open as handle, read afresh from its start.
+  // A few calls for a whole folder (GetFileInformationByHandleEx hands out
+  // a buffer of entries at a time), not one per entry.
+  static Result<std::vector<ListedEntry>> read(HANDLE folder);
+
+  // Looks at the entry again by its extended path, never through it (a
+  // FindFirstFileExW): exists is false when it is gone.
+  static void lookAgain(Located& entry);
 
   // The name as the code page shows it in a listing.
   std::string renderName(const ListedEntry& entry) const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "wide_text.h"
+#include "win32_calls.h"
 #include "win32_resolver.h"
 
 namespace drivemend::win32 {
@@ -42,13 +43,13 @@ std::string serialText(unsigned long serial) {
 
 std::string Win32Volumes::entryText(char letter) {
   const std::wstring root = rootOf(letter);
-  const int type = static_cast<int>(::GetDriveTypeW(root.c_str()));
+  const int type = static_cast<int>(counted(::GetDriveTypeW)(root.c_str()));
   std::string label;
   // A removable drive or a CD shows no label: asking would wake the drive
   // (or a floppy's motor) for nothing.
   if (type != drive_type::Removable && type != drive_type::CdRom) {
     wchar_t name[MAX_PATH + 1] = {};
-    if (::GetVolumeInformationW(root.c_str(), name, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) {
+    if (counted(::GetVolumeInformationW)(root.c_str(), name, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) {
       label = utf8(name);
     }
   }
@@ -57,7 +58,7 @@ std::string Win32Volumes::entryText(char letter) {
 
 std::vector<std::string> Win32Volumes::driveEntries() {
   std::vector<std::string> entries;
-  const DWORD drives = ::GetLogicalDrives();
+  const DWORD drives = counted(::GetLogicalDrives)();
   for (int i = 0; i < 26; ++i) {
     if (drives & (1u << i)) entries.push_back(entryText(static_cast<char>('A' + i)));
   }
@@ -70,14 +71,14 @@ int Win32Volumes::driveType(const std::string& rootPath) {
   if (rootPath.size() != 3 || rootPath[1] != ':' || rootPath[2] != '\\') return drive_type::NoRootDir;
   const char letter = driveOfText(rootPath);
   if (!letter || !driveExists(letter)) return drive_type::NoRootDir;
-  return static_cast<int>(::GetDriveTypeW(rootOf(letter).c_str()));
+  return static_cast<int>(counted(::GetDriveTypeW)(rootOf(letter).c_str()));
 }
 
 Result<DiskSpace> Win32Volumes::diskSpace(const std::string& drive) {
   const char letter = driveOfText(drive);
   if (!letter || !driveExists(letter)) return ErrorCode::PathNotFound;
   ULARGE_INTEGER toCaller{}, total{}, totalFree{};
-  if (!::GetDiskFreeSpaceExW(rootOf(letter).c_str(), &toCaller, &total, &totalFree)) return ErrorCode::DiskNotReady;
+  if (!counted(::GetDiskFreeSpaceExW)(rootOf(letter).c_str(), &toCaller, &total, &totalFree)) return ErrorCode::DiskNotReady;
   DiskSpace space;
   space.freeToCaller = toCaller.QuadPart;
   space.total = total.QuadPart;
@@ -91,7 +92,7 @@ Result<VolumeIdentity> Win32Volumes::volumeIdentity(const std::string& drive) {
   wchar_t label[MAX_PATH + 1] = {};
   wchar_t fileSystem[MAX_PATH + 1] = {};
   DWORD serial = 0;
-  if (!::GetVolumeInformationW(rootOf(letter).c_str(), label, MAX_PATH + 1, &serial, nullptr, nullptr, fileSystem,
+  if (!counted(::GetVolumeInformationW)(rootOf(letter).c_str(), label, MAX_PATH + 1, &serial, nullptr, nullptr, fileSystem,
                                MAX_PATH + 1)) {
     return ErrorCode::DiskNotReady;
   }
