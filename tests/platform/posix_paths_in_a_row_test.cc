@@ -508,5 +508,34 @@ TEST(PathsInATickTest, AnotherProgramsChangeNeverLeadsElsewhereAndShowsAtTheNext
   }
 }
 
+// A deletion the listing of the tick sent the wrong way fails as it does
+// after a first look.
+TEST(PathsInATickTest, ADeletionOfWhatNoLongerIsAFileFailsAsAfterAFirstLook) {
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+      {"the file removed", [](const fs::path& d) { fs::remove(d / "A/f.txt"); }},
+      {"a folder in the file's place",
+       [](const fs::path& d) {
+         fs::remove(d / "A/f.txt");
+         fs::create_directory(d / "A/f.txt");
+       }},
+  };
+  for (const auto& [what, change] : cases) {
+    test::PosixDrive drive;
+    drive.file("A/f.txt", "file");
+    FileSystem& files = drive.fs();
+    PlatformOptions options;
+    options.driveTable = test::driveTableEntry('E', drive.host());
+    options.home = drive.homeFolder().string();
+    HostPlatformOrError fresh = HostPlatform::create(options);
+    ASSERT_TRUE(fresh) << fresh.error;
+    const TickScope tick(files);
+    ASSERT_EQ(".", files.findFirst("E:\\A\\*.*", lookup::All)) << what;
+    change(drive.host());
+    const Status firstLook = fresh.platform->platform().fs.deleteFile("E:\\A\\f.txt");
+    EXPECT_FALSE(firstLook.isOk()) << what;
+    EXPECT_EQ(firstLook.code(), files.deleteFile("E:\\A\\f.txt").code()) << what;
+  }
+}
+
 }  // namespace
 }  // namespace drivemend

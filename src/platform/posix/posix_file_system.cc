@@ -27,7 +27,8 @@ bool PosixFileSystem::listingWasWrong(const Location& entry, const Status& faile
   const ErrorCode code = failed.code();
   // Gone, or of another kind now (a folder, a link): what a look would
   // have told before the operation.
-  if (code != ErrorCode::FileNotFound && code != ErrorCode::PathNotFound && code != ErrorCode::PermissionDenied)
+  if (code != ErrorCode::FileNotFound && code != ErrorCode::PathNotFound && code != ErrorCode::PermissionDenied &&
+      code != ErrorCode::PathFileAccessError)
     return false;
   m_cache.forgetEntry(entry.name);
   m_cache.lookAgain();
