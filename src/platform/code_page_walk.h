@@ -60,6 +60,11 @@ std::string encode(std::string_view utf8, const BytesOf& bytesOf) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
+    if (isPlainAscii(static_cast<unsigned char>(utf8[pos]))) {
+      out += utf8[pos];
+      ++pos;
+      continue;
+    }
     const Utf8Step step = utf8At(utf8, pos);
     if (step.valid) {
       const auto& bytes = bytesOf(step.codePoint);

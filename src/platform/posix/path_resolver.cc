@@ -91,6 +91,13 @@ std::string PathResolver::renderName(std::string_view name) const {
   std::string out;
   out.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {
+    // ASCII is its own character in every code page taken: no look-up.
+    const unsigned char byte = static_cast<unsigned char>(name[pos]);
+    if (byte >= 0x01 && byte < 0x80 && byte != '\\' && byte != '*' && byte != ':') {
+      out += name[pos];
+      ++pos;
+      continue;
+    }
     const Utf8Step step = utf8At(name, pos);
     const bool pathCharacter = step.valid && (step.codePoint == '\\' || step.codePoint == '*' || step.codePoint == ':');
     if (step.valid && !pathCharacter && !m_codePage.bytesOf(step.codePoint).empty()) {
