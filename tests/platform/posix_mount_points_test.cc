@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,21 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MountPointTest,
                                            MountKind{"BindMountOfAFolderOfTheSameDevice", &bindOutsideFolder}),
                          [](const ::testing::TestParamInfo<MountKind>& kind) { return kind.param.name; });
 
+// Also within a scan's tick, where the folder's listing answers for its
+// files: a listing cannot tell a mount point from a file.
 TEST(MountPointsTest, AFileBoundOverADriveFileIsLeftAlone) {
-  test::PosixDrive drive;
-  FileSystem& files = drive.fs();
-  const fs::path outside = drive.temp().write("outside.txt", "only copy");
-  const fs::path shown = drive.file("notes.txt", "the drive's own");
-  test::ScopedMount mounted(outside.string(), shown, "", MS_BIND);
-  if (!mounted.mounted()) GTEST_SKIP() << mounted.why();
+  for (const bool inTick : {false, true}) {
+    test::PosixDrive drive;
+    FileSystem& files = drive.fs();
+    const fs::path outside = drive.temp().write("outside.txt", "only copy");
+    const fs::path shown = drive.file("A/notes.txt", "the drive's own");
+    test::ScopedMount mounted(outside.string(), shown, "", MS_BIND);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.why();
 
-  EXPECT_EQ(0u, files.getAttributes("E:\\notes.txt").valueOr(99));
-  EXPECT_EQ(ErrorCode::PermissionDenied, files.setAttributes("E:\\notes.txt", attr::Hidden).code());
-  EXPECT_EQ(ErrorCode::PermissionDenied, files.deleteFile("E:\\notes.txt").code());
-  EXPECT_EQ(ErrorCode::PermissionDenied, files.writeFile("E:\\notes.txt", "overwritten").code());
-  EXPECT_EQ(ErrorCode::PermissionDenied, files.appendFile("E:\\notes.txt", "more").code());
-  EXPECT_EQ("only copy", contentOf(outside));
-  EXPECT_FALSE(test::dosAttribValue(outside));
+    std::optional<TickScope> tick;
+    if (inTick) {
+      tick.emplace(files);
+      EXPECT_TRUE(contains(listing(files, "E:\\A\\*.*", lookup::All), "notes.txt"));
+    }
+    EXPECT_EQ(0u, files.getAttributes("E:\\A\\notes.txt").valueOr(99)) << inTick;
+    EXPECT_EQ(ErrorCode::PermissionDenied, files.setAttributes("E:\\A\\notes.txt", attr::Hidden).code()) << inTick;
+    EXPECT_EQ(ErrorCode::PermissionDenied, files.deleteFile("E:\\A\\notes.txt").code()) << inTick;
+    EXPECT_EQ(ErrorCode::PermissionDenied, files.writeFile("E:\\A\\notes.txt", "overwritten").code()) << inTick;
+    EXPECT_EQ(ErrorCode::PermissionDenied, files.appendFile("E:\\A\\notes.txt", "more").code()) << inTick;
+    EXPECT_EQ("only copy", contentOf(outside)) << inTick;
+    EXPECT_FALSE(test::dosAttribValue(outside)) << inTick;
+  }
 }
 
 TEST(MountPointsTest, TheDriveFolderItselfMayBeAMountPoint) {

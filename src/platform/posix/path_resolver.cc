@@ -306,15 +306,6 @@ bool PathResolver::nothingMountedBelow(char letter) const {
   m_mountsAsked |= bit;
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return false;
-  // The table names folders as the kernel reaches them, without links. A
-  // drive's folder is the host's own: where it lies is found once.
-  auto real = m_realFolders.find(letter);
-  if (real == m_realFolders.end()) {
-    char* path = ::realpath(drive->folder.c_str(), nullptr);
-    if (!path) return false;
-    real = m_realFolders.emplace(letter, path).first;
-    std::free(path);
-  }
   // The table is read again only when the kernel says it changed: a tick
   // costs one poll.
   if (!m_mountTable.valid()) m_mountTable = UniqueFd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
@@ -322,6 +313,7 @@ bool PathResolver::nothingMountedBelow(char letter) const {
   pollfd changed{m_mountTable.get(), POLLPRI, 0};
   if (m_mountText.empty() || ::poll(&changed, 1, 0) != 0) {
     m_mountText.clear();
+    m_realFolders.clear();
     if (::lseek(m_mountTable.get(), 0, SEEK_SET) != 0) return false;
     char buffer[16384];
     for (;;) {
@@ -334,6 +326,14 @@ bool PathResolver::nothingMountedBelow(char letter) const {
       if (got == 0) break;
       m_mountText.append(buffer, static_cast<std::size_t>(got));
     }
+  }
+  // The table names folders as the kernel reaches them, without links.
+  auto real = m_realFolders.find(drive->folder);
+  if (real == m_realFolders.end()) {
+    char* path = ::realpath(drive->folder.c_str(), nullptr);
+    if (!path) return false;
+    real = m_realFolders.emplace(drive->folder, path).first;
+    std::free(path);
   }
   if (!mountedBelow(m_mountText, real->second)) m_unmountedDrives |= bit;
   return (m_unmountedDrives & bit) != 0;

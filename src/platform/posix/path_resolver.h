@@ -131,8 +131,10 @@ class PathResolver {
   // its text as last read.
   mutable UniqueFd m_mountTable;
   mutable std::string m_mountText;
-  // Each drive's folder as the kernel names it, found once.
-  mutable std::map<char, std::string> m_realFolders;
+  // The drives' folders as the kernel names them, by the folder as mapped;
+  // found again whenever the mount table changes (a stick's letter may now
+  // stand for another folder).
+  mutable std::map<std::string, std::string> m_realFolders;
   FolderCache& m_cache;
 };
 
