@@ -62,15 +62,16 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   // knows of it, rather than through a listing of its folder. A scan asks
   // this twice for every file.
   if (isDrivePath(folderPath) && !hasWildcards(mask)) {
-    for (Need need : {Need::Kind, Need::Status}) {
+    listingFirst([&](Need need, bool& wrong) {
       Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage, need);
-      if (!entry || !entry->exists) return;
+      if (!entry || !entry->exists) return false;
       const std::uint32_t kind = S_ISDIR(entry->st.st_mode) ? attr::Directory : 0;
       Result<std::uint32_t> attributes = attributesOf(*entry);
-      if (!attributes && listingWasWrong(*entry, attributes.code())) continue;
+      if (!attributes) wrong = listingWasWrong(*entry, attributes.code());
+      if (wrong) return false;
       if (passesFilter(attributes.valueOr(kind), filter)) m_lookup.add(m_resolver.renderName(entry->name));
-      return;
-    }
+      return true;
+    });
     return;
   }
 

@@ -36,31 +36,26 @@ bool PosixFileSystem::listingWasWrong(const Location& entry, const Status& faile
 }
 
 Status PosixFileSystem::deleteFile(const std::string& path) {
-  bool retry = false;
-  const Status done = deleteOnce(path, Need::Kind, retry);
-  return retry ? deleteOnce(path, Need::Status, retry) : done;
-}
-
-Status PosixFileSystem::deleteOnce(const std::string& path, Need need, bool& retry) {
-  retry = false;
-  Result<Location> file = m_resolver.locate(path, NameRules::CodePage, need);
-  if (!file) return file.code();
-  if (file->isRoot() || (file->exists && S_ISDIR(file->st.st_mode))) return ErrorCode::PermissionDenied;
-  if (!file->exists) return ErrorCode::FileNotFound;
-  if (file->foreign) return ErrorCode::PermissionDenied;
-  // Read-only lives in the attributes, not in the mode, and root ignores
-  // the mode anyway: DeleteFileW's refusal of a read-only file has to be
-  // ours.
-  Result<std::uint32_t> attributes = attributesOf(*file);
-  if (!attributes) return attributes.code();
-  if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
-  if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) {
-    const Status failed = lastError();
-    retry = listingWasWrong(*file, failed);
-    return failed;
-  }
-  m_cache.removedName(file->dir.get(), file->name);
-  return Status::ok();
+  return listingFirst([&](Need need, bool& wrong) -> Status {
+    Result<Location> file = m_resolver.locate(path, NameRules::CodePage, need);
+    if (!file) return file.code();
+    if (file->isRoot() || (file->exists && S_ISDIR(file->st.st_mode))) return ErrorCode::PermissionDenied;
+    if (!file->exists) return ErrorCode::FileNotFound;
+    if (file->foreign) return ErrorCode::PermissionDenied;
+    // Read-only lives in the attributes, not in the mode, and root ignores
+    // the mode anyway: DeleteFileW's refusal of a read-only file has to be
+    // ours.
+    Result<std::uint32_t> attributes = attributesOf(*file);
+    if (!attributes) return attributes.code();
+    if (*attributes & attr::ReadOnly) return ErrorCode::PermissionDenied;
+    if (::unlinkat(file->dir.get(), file->name.c_str(), 0) != 0) {
+      const Status failed = lastError();
+      wrong = listingWasWrong(*file, failed);
+      return failed;
+    }
+    m_cache.removedName(file->dir.get(), file->name);
+    return Status::ok();
+  });
 }
 
 Status PosixFileSystem::createFolder(const std::string& path) {
@@ -89,37 +84,30 @@ Status PosixFileSystem::removeFolder(const std::string& path) {
 }
 
 Result<std::uint32_t> PosixFileSystem::getAttributes(const std::string& path) {
-  for (Need need : {Need::Kind, Need::Status}) {
+  return listingFirst([&](Need need, bool& wrong) -> Result<std::uint32_t> {
     Result<Location> entry = m_resolver.locate(path, NameRules::CodePage, need);
     if (!entry) return entry.code();
     if (!entry->exists) return ErrorCode::FileNotFound;
     Result<std::uint32_t> attributes = attributesOf(*entry);
-    if (attributes || !listingWasWrong(*entry, attributes.code())) return attributes;
-  }
-  return ErrorCode::FileNotFound;
+    if (!attributes) wrong = listingWasWrong(*entry, attributes.code());
+    return attributes;
+  });
 }
 
 Status PosixFileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
-  bool retry = false;
-  const Status done = setAttributesOnce(path, attributes, Need::Kind, retry);
-  return retry ? setAttributesOnce(path, attributes, Need::Status, retry) : done;
+  return listingFirst([&](Need need, bool& wrong) { return setAttributesAs(path, attributes, need, wrong); });
 }
 
-Status PosixFileSystem::setAttributesOnce(const std::string& path, std::uint32_t attributes, Need need,
-                                          bool& retry) {
-  retry = false;
+Status PosixFileSystem::setAttributesAs(const std::string& path, std::uint32_t attributes, Need need, bool& wrong) {
   Result<Location> entry = m_resolver.locate(path, NameRules::CodePage, need);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   if (entry->foreign) return ErrorCode::PermissionDenied;
-  // Another program's entry is not the program's to know: its own folders
-  // are read afresh.
-  const std::optional<std::uint32_t> known = entry->drive ? entry->attributes : std::nullopt;
   bool wrote = false;
   std::optional<std::uint32_t> now;
-  const Status written =
-      m_attributes.update(entry->dir.get(), entry->name, entry->st, entry->mount, attributes, known, wrote, now);
-  if (!written) retry = listingWasWrong(*entry, written);
+  const Status written = m_attributes.update(entry->dir.get(), entry->name, entry->st, entry->mount, attributes,
+                                             entry->attributes, wrote, now);
+  if (!written) wrong = listingWasWrong(*entry, written);
   // What another program sets shows at the next question, but for the
   // extended attribute just written, which a scan reads back at once; within
   // a tick, at the next tick.
@@ -128,7 +116,7 @@ Status PosixFileSystem::setAttributesOnce(const std::string& path, std::uint32_t
     now.reset();
   }
   if (entry->drive && S_ISDIR(entry->st.st_mode)) {
-    if (written && wrote) m_cache.changedEntry(entry->dir.get(), entry->name);
+    if (wrote) m_cache.changedEntry(entry->dir.get(), entry->name);
     m_cache.forgetEntry(entry->name);
   } else if (entry->drive) {
     m_cache.knownAttributes(entry->name, entry->st, written ? now : std::nullopt);

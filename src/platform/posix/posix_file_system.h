@@ -79,8 +79,17 @@ class PosixFileSystem final : public FileSystem {
   // then everything is looked at again, for the caller to try once more on
   // what a look tells.
   bool listingWasWrong(const Location& entry, const Status& failed);
-  Status deleteOnce(const std::string& path, Need need, bool& retry);
-  Status setAttributesOnce(const std::string& path, std::uint32_t attributes, Need need, bool& retry);
+  // attempt(need, wrong) with what the tick's listing tells taken as it
+  // stands (Need::Kind), and once more after a first look (Need::Status)
+  // when it sets wrong (see listingWasWrong).
+  template <typename Attempt>
+  static auto listingFirst(const Attempt& attempt) {
+    bool wrong = false;
+    auto done = attempt(Need::Kind, wrong);
+    if (!wrong) return done;
+    return attempt(Need::Status, wrong);
+  }
+  Status setAttributesAs(const std::string& path, std::uint32_t attributes, Need need, bool& wrong);
   Status store(const std::string& path, const std::string& bytes, bool append);
   // writeFile: a new file beside the old one, renamed over it.
   Status replace(const std::string& path, const std::string& bytes);
