@@ -137,10 +137,6 @@ class frmMain : public Form {
   int FolderIndex = 0;
   int ReportCountdown = 0;
   int DriveCount = 0;  // starts empty, which compares as 0
-  // The files shown since Bite1 last took a length, the latest last: when
-  // the latest cannot be read, Bite1 shows the one before it, as it would
-  // have had each been read in turn.
-  std::vector<std::string> m_lengthsToShow;
 
   // ---- facts the views and the command line ask for ----
   // A scan runs while its timer ticks (Scan shows "Stop").
@@ -309,6 +305,10 @@ class frmMain : public Form {
   PrefixIndex m_virusNames;
   std::uint64_t m_virusNamesVersion = ~std::uint64_t{0};
   Status m_reportStatus;
+  // The files shown since Bite1 last took a length, the latest last: when
+  // the latest cannot be read, Bite1 shows the one before it, as it would
+  // have had each been read in turn.
+  std::vector<std::string> m_lengthsToShow;
   OneFileResult m_oneFileResult = OneFileResult::NotPressed;
 };
 
