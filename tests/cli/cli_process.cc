@@ -147,9 +147,13 @@ CliRun runCli(const std::vector<std::string>& args, const std::string& input) {
   return collect(pid, out.fds[0], err.fds[0]);
 }
 
-CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::string>& args) {
-  Command command(args, {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-                         "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)});
+namespace {
+
+// drivemend-cli under strace with these options, its input empty.
+CliRun runCliUnderStrace(const std::vector<std::string>& options, const std::vector<std::string>& args) {
+  std::vector<std::string> prefix = {"strace", "-f", "-qq"};
+  prefix.insert(prefix.end(), options.begin(), options.end());
+  Command command(args, prefix);
   Pipe in, out, err;
   const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);
   in.closeRead();
@@ -159,17 +163,18 @@ CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::str
   return collect(pid, out.fds[0], err.fds[0]);
 }
 
+}  // namespace
+
+CliRun runCliKilledAt(const std::string& call, int n, const std::vector<std::string>& args) {
+  return runCliUnderStrace({"-o", "/dev/null", "-e", "trace=" + call, "-e",
+                            "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)},
+                           args);
+}
+
 CliRun runCliTraced(const std::string& traceFile, const std::vector<std::string>& args) {
   // LeakSanitizer cannot work under a tracer; a sanitized build then checks
   // for leaks in the other tests only.
-  Command command(args, {"strace", "-f", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", traceFile});
-  Pipe in, out, err;
-  const pid_t pid = command.spawn(in.fds[0], out.fds[1], err.fds[1]);
-  in.closeRead();
-  in.closeWrite();
-  out.closeWrite();
-  err.closeWrite();
-  return collect(pid, out.fds[0], err.fds[0]);
+  return runCliUnderStrace({"-E", "ASAN_OPTIONS=detect_leaks=0", "-o", traceFile}, args);
 }
 
 CliRun runCliOnTerminal(const std::vector<std::string>& args,

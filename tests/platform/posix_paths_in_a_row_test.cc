@@ -31,6 +31,19 @@ std::string answers(FileSystem& files, const std::string& path) {
          ", found \"" + found + "\"";
 }
 
+// A second program over the same drive, which holds nothing of what the
+// program under test asked: its answers are those of a first walk (after
+// release(), which lets go of what it held itself).
+std::unique_ptr<HostPlatform> secondProgram(const test::PosixDrive& drive) {
+  PlatformOptions options;
+  options.driveTable = test::driveTableEntry('E', drive.host());
+  options.home = drive.homeFolder().string();
+  options.codePage = "windows-1256";
+  HostPlatformOrError made = HostPlatform::create(options);
+  if (!made) ADD_FAILURE() << made.error;
+  return std::move(made.platform);
+}
+
 class PathsInARowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,15 +56,9 @@ class PathsInARowTest : public ::testing::Test {
     m_drive.file("root.txt", "root");
     ASSERT_TRUE(files().setAttributes("E:\\A\\B\\C\\file.txt", attr::Hidden));
     ASSERT_TRUE(files().setAttributes("E:\\A\\B\\y.txt", attr::System));
-    // A second program over the same drive, which forgets everything it
-    // held before every question: its answers are those of a first walk.
-    PlatformOptions options;
-    options.driveTable = test::driveTableEntry('E', m_drive.host());
-    options.home = m_drive.homeFolder().string();
-    options.codePage = "windows-1256";
-    HostPlatformOrError made = HostPlatform::create(options);
-    ASSERT_TRUE(made) << made.error;
-    m_fresh = std::move(made.platform);
+    // Asked after a release() before every question.
+    m_fresh = secondProgram(m_drive);
+    ASSERT_TRUE(m_fresh);
   }
   FileSystem& files() { return m_drive.fs(); }
   std::string freshAnswers(const std::string& path) {
@@ -284,13 +291,10 @@ TEST_F(PathsInARowTest, AFolderListedAgainShowsEveryChangeSince) {
       (void)listings(files, folder);
     }
     c.change(files, drive.host());
-    PlatformOptions options;
-    options.driveTable = test::driveTableEntry('E', drive.host());
-    options.home = drive.homeFolder().string();
-    HostPlatformOrError fresh = HostPlatform::create(options);
-    ASSERT_TRUE(fresh) << fresh.error;
+    const std::unique_ptr<HostPlatform> fresh = secondProgram(drive);
+    ASSERT_TRUE(fresh);
     for (const std::string& folder : {std::string("E:\\A\\B\\C"), std::string("E:\\A\\B")}) {
-      EXPECT_EQ(listings(fresh.platform->platform().fs, folder), listings(files, folder)) << c.what << " in " << folder;
+      EXPECT_EQ(listings(fresh->platform().fs, folder), listings(files, folder)) << c.what << " in " << folder;
     }
   }
 }
@@ -477,11 +481,8 @@ TEST(PathsInATickTest, AnotherProgramsChangeNeverLeadsElsewhereAndShowsAtTheNext
     drive.file("A/f.txt", "file");
     drive.file("A/g.txt", "gone");
     FileSystem& files = drive.fs();
-    PlatformOptions options;
-    options.driveTable = test::driveTableEntry('E', drive.host());
-    options.home = drive.homeFolder().string();
-    HostPlatformOrError fresh = HostPlatform::create(options);
-    ASSERT_TRUE(fresh) << fresh.error;
+    const std::unique_ptr<HostPlatform> fresh = secondProgram(drive);
+    ASSERT_TRUE(fresh);
     {
       const TickScope tick(files);
       ASSERT_EQ(".", files.findFirst("E:\\A\\*.*", lookup::All)) << c.what;
@@ -490,16 +491,16 @@ TEST(PathsInATickTest, AnotherProgramsChangeNeverLeadsElsewhereAndShowsAtTheNext
       (void)files.setAttributes("E:\\A\\f.txt", attr::ReadOnly);
       ASSERT_TRUE(files.deleteFile("E:\\A\\g.txt")) << c.what;
       EXPECT_EQ("attributes error 53, length error 53, found \"\"", answers(files, "E:\\A\\g.txt")) << c.what;
-      const std::string firstWalk = answers(fresh.platform->platform().fs, "E:\\A\\f.txt");
+      const std::string firstWalk = answers(fresh->platform().fs, "E:\\A\\f.txt");
       EXPECT_EQ(c.within.empty() ? firstWalk : c.within, answers(files, "E:\\A\\f.txt")) << c.what;
       // A read-only file is not deleted, whatever took its name.
       (void)files.deleteFile("E:\\A\\f.txt");
     }
     {
       const TickScope tick(files);
-      fresh.platform->platform().fs.release();
-      EXPECT_EQ(answers(fresh.platform->platform().fs, "E:\\A\\f.txt"), answers(files, "E:\\A\\f.txt")) << c.what;
-      EXPECT_EQ(listings(fresh.platform->platform().fs, "E:\\A"), listings(files, "E:\\A")) << c.what;
+      fresh->platform().fs.release();
+      EXPECT_EQ(answers(fresh->platform().fs, "E:\\A\\f.txt"), answers(files, "E:\\A\\f.txt")) << c.what;
+      EXPECT_EQ(listings(fresh->platform().fs, "E:\\A"), listings(files, "E:\\A")) << c.what;
     }
     // Nothing outside was changed, through any name.
     std::ifstream kept(outside.path() / "f.txt");
@@ -523,15 +524,12 @@ TEST(PathsInATickTest, ADeletionOfWhatNoLongerIsAFileFailsAsAfterAFirstLook) {
     test::PosixDrive drive;
     drive.file("A/f.txt", "file");
     FileSystem& files = drive.fs();
-    PlatformOptions options;
-    options.driveTable = test::driveTableEntry('E', drive.host());
-    options.home = drive.homeFolder().string();
-    HostPlatformOrError fresh = HostPlatform::create(options);
-    ASSERT_TRUE(fresh) << fresh.error;
+    const std::unique_ptr<HostPlatform> fresh = secondProgram(drive);
+    ASSERT_TRUE(fresh);
     const TickScope tick(files);
     ASSERT_EQ(".", files.findFirst("E:\\A\\*.*", lookup::All)) << what;
     change(drive.host());
-    const Status firstLook = fresh.platform->platform().fs.deleteFile("E:\\A\\f.txt");
+    const Status firstLook = fresh->platform().fs.deleteFile("E:\\A\\f.txt");
     EXPECT_FALSE(firstLook.isOk()) << what;
     EXPECT_EQ(firstLook.code(), files.deleteFile("E:\\A\\f.txt").code()) << what;
   }
