@@ -91,32 +91,38 @@ std::optional<std::string> findProgram(const std::string& name) {
   return std::nullopt;
 }
 
-// Runs argv to its end, its output into out (stdout) when asked; the exit
-// code, or -1.
+// Starts argv (argv[0] a full path) with its input and error on
+// /dev/null and its output on outFd (-1: /dev/null too).
+pid_t start(const std::vector<std::string>& argv, int outFd = -1) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int null = ::open("/dev/null", O_RDWR);
+  ::dup2(null, STDIN_FILENO);
+  ::dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
+  ::dup2(null, STDERR_FILENO);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  _exit(127);
+}
+
+// Runs argv to its end, its output into out when asked; the exit code, or
+// -1.
 int run(const std::vector<std::string>& argv, std::string* out = nullptr) {
   int pipeFds[2] = {-1, -1};
   if (out && ::pipe(pipeFds) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(out ? pipeFds[1] : null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    _exit(127);
-  }
+  const pid_t pid = start(argv, pipeFds[1]);
   if (out) {
     ::close(pipeFds[1]);
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) out->append(buffer, static_cast<std::size_t>(got));
+    while (pid > 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+      out->append(buffer, static_cast<std::size_t>(got));
     ::close(pipeFds[0]);
   }
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -227,19 +233,7 @@ class Medium {
     driver[0] = *findProgram(driver[0]);
     driver.push_back(m_device);
     driver.push_back(mountPoint());
-    const pid_t pid = ::fork();
-    if (pid < 0) die("fork");
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      std::vector<char*> args;
-      for (const std::string& a : driver) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      _exit(127);
-    }
+    if (start(driver) < 0) die("fork");
     m_mounted = true;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (!isMountPoint(mountPoint())) {
