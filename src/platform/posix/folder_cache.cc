@@ -78,18 +78,23 @@ bool FolderCache::same(const Stamp& a, const Stamp& b) {
 
 bool FolderCache::fresh(Clock::time_point since) const { return Clock::now() - since < kTrusted; }
 
+bool FolderCache::stillHolds(const Held& held, const Stamp& stamp, Clock::time_point since, std::uint64_t& checked) {
+  if (!fresh(since)) return false;
+  if (checkedNow(checked)) return true;
+  const std::optional<Stamp> now = stampOf(held.dir->get());
+  if (!now || !same(*now, stamp)) return false;
+  checked = checkMark();
+  return true;
+}
+
 std::optional<FolderCache::Held> FolderCache::find(const std::string& key) {
   const auto it = m_byKey.find(key);
   if (it == m_byKey.end()) return std::nullopt;
   Entry& entry = *it->second;
-  if (!fresh(entry.since) || !checkedNow(entry.checked)) {
-    const std::optional<Stamp> now = fresh(entry.since) ? stampOf(entry.held.dir->get()) : std::nullopt;
-    if (!now || !same(*now, entry.stamp)) {
-      m_held.erase(it->second);
-      m_byKey.erase(it);
-      return std::nullopt;
-    }
-    entry.checked = checkMark();
+  if (!stillHolds(entry.held, entry.stamp, entry.since, entry.checked)) {
+    m_held.erase(it->second);
+    m_byKey.erase(it);
+    return std::nullopt;
   }
   m_held.splice(m_held.begin(), m_held, it->second);
   return m_held.front().held;
@@ -160,13 +165,9 @@ std::optional<FolderCache::TrailStart> FolderCache::followTrail(NameRules rules,
     const std::string& own = trail.folder;
     const std::size_t shared = std::min(own.size(), folder.size());
     if (folder.compare(0, shared, own, 0, shared) != 0) continue;
-    if (!fresh(trail.since) || !checkedNow(trail.checked)) {
-      const std::optional<Stamp> now = fresh(trail.since) ? stampOf(trail.held.dir->get()) : std::nullopt;
-      if (!now || !same(*now, trail.stamp)) {
-        stale |= std::uint32_t{1} << candidate.index;
-        continue;
-      }
-      m_trails[candidate.index].checked = checkMark();
+    if (!stillHolds(trail.held, trail.stamp, trail.since, m_trails[candidate.index].checked)) {
+      stale |= std::uint32_t{1} << candidate.index;
+      continue;
     }
     const bool exact = own.size() == folder.size();
     found = TrailStart{trail.held, trail.since, shared, candidate.climb, exact ? trail.entries.get() : nullptr,

@@ -17,9 +17,11 @@
 // and a folder's listing answers for its entries' names and kinds. What
 // another program changes in between can then go unseen until the next
 // tick: the program may act on an entry of the folder as it was opened (a
-// folder renamed away still holds it), or be told of an entry that is no
+// folder renamed away still holds it), be told of an entry that is no
 // longer there, whose operation then fails and makes everything be looked
-// at again. It can never lead outside the drive: what is held was reached
+// at again, or give the attributes meant for a listed file to whatever took
+// its name in that folder (a folder, whose user.DOSATTRIB then holds them).
+// It can never lead outside the drive: what is held was reached
 // without a link or another mount, and stays the folder it was, wherever it
 // is moved; every change still names its entry in that folder, not a path.
 
@@ -238,6 +240,10 @@ class FolderCache {
   static bool same(const Stamp& a, const Stamp& b);
   static bool sameFolder(const Stamp& a, const Stamp& b) { return a.dev == b.dev && a.ino == b.ino; }
   bool fresh(Clock::time_point since) const;
+  // Whether held, taken with stamp at since, is still that folder as it was:
+  // looked at before every question outside a tick, once within one
+  // (checked: the tick it was last looked at in).
+  bool stillHolds(const Held& held, const Stamp& stamp, Clock::time_point since, std::uint64_t& checked);
   // The folder changed by the program itself: whatever is held of it takes
   // the new stamp (outside a tick). The names are known to the caller's own
   // change.
