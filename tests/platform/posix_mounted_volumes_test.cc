@@ -185,5 +185,25 @@ TEST(MountTableTextTest, ReadsTheTableAndAsksOnlyAboutCandidateDevices) {
   EXPECT_EQ(drive_type::CdRom, volumes[2].type);
 }
 
+// What a scan's tick asks before it trusts a folder's listing: whether
+// anything is mounted below the drive's folder.
+TEST(MountTableTextTest, TellsWhetherAnythingIsMountedBelowAFolder) {
+  const std::string table =
+      "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+      "30 22 8:17 / /media/user/STICK rw - vfat /dev/sdb1 rw\n"
+      "31 30 0:40 / /media/user/STICK/inner rw - tmpfs tmpfs rw\n"
+      "32 22 8:33 / /media/user/My\\040Stick/x rw - vfat /dev/sdc1 rw\n"
+      "33 22 8:49 / /media/user/STICKER rw - vfat /dev/sdd1 rw\n";
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"/media/user/STICK", true},       // a mount inside it
+      {"/media/user/STICK/inner", false},  // the folder itself is no mount below it
+      {"/media/user/My Stick", true},    // a blank, escaped in the table
+      {"/media/user/STICKER", false},    // a name that only begins alike
+      {"/media/user/other", false},
+      {"/media", true},
+  };
+  for (const auto& [folder, below] : cases) EXPECT_EQ(below, posix::mountedBelow(table, folder)) << folder;
+}
+
 }  // namespace
 }  // namespace drivemend
