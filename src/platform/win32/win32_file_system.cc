@@ -70,17 +70,18 @@ Status setBasicInfo(const std::wstring& path, std::uint32_t attributes, std::int
   return Status::ok();
 }
 
-Result<Located> Win32FileSystem::locate(const std::string& path) {
-  if (std::optional<HeldFolders::Known> known = m_held.known(path)) {
+Result<Located> Win32FileSystem::locate(const std::string& path, const std::optional<HeldFolders::Known>& known) {
+  if (known) {
     // Only names on drives are held, and those are seen through the code page.
     if (!m_resolver.codePage().representable(path)) return ErrorCode::BadFileName;
-    return std::move(known->located);
+    return known->located;
   }
   return m_resolver.locate(path, NameRules::CodePage);
 }
 
 Status Win32FileSystem::deleteFile(const std::string& path) {
-  Result<Located> file = locate(path);
+  const std::optional<HeldFolders::Known> known = m_held.known(path);
+  Result<Located> file = locate(path, known);
   if (!file) return file.code();
   if (file->root || file->isFolder()) return ErrorCode::PermissionDenied;
   if (!file->exists) return ErrorCode::FileNotFound;
@@ -94,7 +95,7 @@ Status Win32FileSystem::deleteFile(const std::string& path) {
   } else if (!counted(::DeleteFileW)(file->path.c_str())) {
     done = lastError();
   }
-  if (done && m_held.known(path)) {
+  if (done && known) {
     m_held.removed(path);
   } else {
     m_held.forget(path);
@@ -126,7 +127,8 @@ Result<std::uint32_t> Win32FileSystem::getAttributes(const std::string& path) {
   // What the program wrote is read back from Windows, which keeps some bits
   // in its own way (Wine shows every file as Archive).
   std::optional<HeldFolders::Known> known = m_held.known(path);
-  Result<Located> entry = known && known->asListed ? locate(path) : m_resolver.locate(path, NameRules::CodePage);
+  if (known && !known->asListed) known.reset();
+  Result<Located> entry = locate(path, known);
   if (!entry) return entry.code();
   if (!entry->exists) return ErrorCode::FileNotFound;
   return programAttributes(entry->data.attributes);
@@ -173,12 +175,13 @@ Status Win32FileSystem::setAttributes(const std::string& path, std::uint32_t att
 }
 
 Result<std::int64_t> Win32FileSystem::fileLength(const std::string& path) {
-  Result<Located> file = locate(path);
+  const std::optional<HeldFolders::Known> known = m_held.known(path);
+  Result<Located> file = locate(path, known);
   if (!file) return file.code();
   // A listing tells a file's name and kind, not its length now: the length
   // shown, or weighed by a rule, is that of the file as it is, one search
   // in the folder held. One found gone is asked about anew from then on.
-  if (file->exists && file->drive != 0 && m_held.known(path)) {
+  if (known && file->exists && file->drive != 0) {
     Resolver::lookAgain(file.value());
     if (!file->exists) m_held.forget(path);
   }

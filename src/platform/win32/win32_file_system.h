@@ -4,6 +4,7 @@
 // path_rules.h for what is decided before anything on disk is looked at.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ class Win32FileSystem final : public FileSystem {
 
  private:
   void collectMatches(const std::string& pattern, int filter);
-  // A code-page path to its entry: from the folder held when the listing
-  // tells it, else walked from the drive's root.
-  Result<Located> locate(const std::string& path);
+  // A code-page path to its entry: from what the listing of the folder held
+  // tells of it (known, looked up once by the operation), else walked from
+  // the drive's root.
+  Result<Located> locate(const std::string& path, const std::optional<HeldFolders::Known>& known);
+  Result<Located> locate(const std::string& path) { return locate(path, m_held.known(path)); }
   // Renames within one drive to a free name; a folder is counted before
   // and after (see moveFolder).
   Status move(const Located& from, const std::string& destination);
