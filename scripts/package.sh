@@ -169,10 +169,11 @@ settle_tree "$work/zip" "drivemend-$version/drivemend.exe" "drivemend-$version/d
 
 # --- The Windows installer ----------------------------------------------------
 # wixl writes the zip's files into an MSI. It reads the clock for the
-# summary's dates and draws the package code at random: the clock is held
-# at the commit's time (faketime), and the package code set afterwards
-# (msibuild) to one derived from the version and the commit, as the
-# product code is from the version alone.
+# summary's dates and draws the package code at random: the clock is
+# stopped at the commit's time (faketime -f; without -f it only starts
+# there and runs on, and a slow build saved a second later), and the
+# package code set afterwards (msibuild) to one derived from the version
+# and the commit, as the product code is from the version alone.
 msi=drivemend-$version-x64.msi
 wxs=$root/packaging/windows/drivemend.wxs
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([0-9A-F-]*\)".*/\1/p' "$wxs")
@@ -191,7 +192,7 @@ name_guid() {
 product_code=$(name_guid "drivemend $version")
 package_code=$(name_guid "drivemend $version $commit")
 clock=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')
-held() { FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$clock" "$@"; }
+held() { FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "$@"; }
 mkdir -p "$work/msi"
 cp src/app/drivemend.ico "$work/msi/drivemend.ico"
 touch -d "@$SOURCE_DATE_EPOCH" "$work/msi/drivemend.ico"
