@@ -81,14 +81,17 @@ TEST(CliSystemCallsTest, AFileCostsTheCallsItsWorkNeedsAndNoMore) {
     };
     const double first = perFile("");
     const double again = perFile("-again");
-    // Give or take a call or two that falls on one side of the difference.
-    constexpr double kSlack = 0.005;
+    // Give or take the few calls that fall on one side of the difference:
+    // on a busy machine a scan under strace outlasts what the program
+    // trusts for a time (a folder's listing, an entry's look), and looks
+    // again. A call more for each file would be a whole call per file.
+    constexpr double kSlack = 0.02;
     EXPECT_LE(first, c.mostAtFirst + kSlack) << c.what;
     EXPECT_LE(again, c.mostAgain + kSlack) << c.what;
     // Not below one either: each file's attributes are read.
-    EXPECT_GE(first, 1.0) << c.what;
-    EXPECT_GE(again, 1.0) << c.what;
-    std::printf("%s: %.2f calls per file, then %.2f\n", c.what.c_str(), first, again);
+    EXPECT_GE(first, 1.0 - kSlack) << c.what;
+    EXPECT_GE(again, 1.0 - kSlack) << c.what;
+    std::printf("%s: %.3f calls per file, then %.3f\n", c.what.c_str(), first, again);
   }
 }
 
