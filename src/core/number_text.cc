@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace drivemend {
@@ -114,6 +115,11 @@ double readNumber(std::string_view text) {
 }
 
 std::string numberText(double value, char decimalSeparator) {
+  // A whole number of at most 15 digits is its digits under %.15G. The
+  // counters a scan shows take this way for every file it handles.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return value == 0 ? "0" : std::to_string(static_cast<long long>(value));
+  }
   return generalText(value, 15, decimalSeparator);
 }
 
