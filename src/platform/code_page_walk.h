@@ -30,19 +30,23 @@ bool representable(std::string_view utf8, const BytesOf& bytesOf) {
   return true;
 }
 
+// Where the run of plain ASCII that starts at pos ends: such a run is
+// copied whole.
+inline std::size_t asciiRunEnd(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && isPlainAscii(static_cast<unsigned char>(text[pos]))) ++pos;
+  return pos;
+}
+
 // The text as the code page shows it, still in UTF-8: "?" for each
 // character it lacks and each byte that is not UTF-8.
 template <typename BytesOf>
 std::string render(std::string_view utf8, const BytesOf& bytesOf) {
+  std::size_t pos = asciiRunEnd(utf8, 0);
+  if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
-    if (isPlainAscii(byte)) {
-      out += static_cast<char>(byte);
-      ++pos;
-      continue;
-    }
+  out.append(utf8.substr(0, pos));
+  while (pos < utf8.size()) {
     const Utf8Step step = utf8At(utf8, pos);
     if (step.valid && !bytesOf(step.codePoint).empty()) {
       out.append(utf8.substr(pos, step.length));
@@ -50,6 +54,9 @@ std::string render(std::string_view utf8, const BytesOf& bytesOf) {
       out += '?';
     }
     pos += step.length;
+    const std::size_t run = asciiRunEnd(utf8, pos);
+    out.append(utf8.substr(pos, run - pos));
+    pos = run;
   }
   return out;
 }
@@ -57,14 +64,12 @@ std::string render(std::string_view utf8, const BytesOf& bytesOf) {
 // The text in the code page's bytes, "?" for what it cannot hold.
 template <typename BytesOf>
 std::string encode(std::string_view utf8, const BytesOf& bytesOf) {
+  std::size_t pos = asciiRunEnd(utf8, 0);
+  if (pos == utf8.size()) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    if (isPlainAscii(static_cast<unsigned char>(utf8[pos]))) {
-      out += utf8[pos];
-      ++pos;
-      continue;
-    }
+  out.append(utf8.substr(0, pos));
+  while (pos < utf8.size()) {
     const Utf8Step step = utf8At(utf8, pos);
     if (step.valid) {
       const auto& bytes = bytesOf(step.codePoint);
@@ -73,6 +78,9 @@ std::string encode(std::string_view utf8, const BytesOf& bytesOf) {
       out += '?';
     }
     pos += step.length;
+    const std::size_t run = asciiRunEnd(utf8, pos);
+    out.append(utf8.substr(pos, run - pos));
+    pos = run;
   }
   return out;
 }

@@ -41,6 +41,8 @@ TEST_F(CodePageTest, ArabicCodePageHoldsArabicAndSomeLatin) {
       {"CAFÉ", false, "CAF?"},
       {"Привет", false, "??????"},
       {"a中b", false, "a?b"},
+      {"My سلام and café 2.txt", true, "My سلام and café 2.txt"},
+      {"x中y中z", false, "x?y?z"},
       {"a\xff" "b", false, "a?b"},
       {"\xe2\x82", false, "??"},
       {"\xc0\xaf", false, "??"},  // an overlong "/"
@@ -57,6 +59,7 @@ TEST_F(CodePageTest, EncodeAndDecode) {
   EXPECT_EQ("\xd3\xe1\xc7\xe3", arabic.encode("سلام"));
   EXPECT_EQ("caf\xe9", arabic.encode("café"));
   EXPECT_EQ("a?b", arabic.encode("a中b"));
+  EXPECT_EQ("My \xd3\xe1\xc7\xe3 2.txt?", arabic.encode("My سلام 2.txt中"));
   EXPECT_EQ("سلام", arabic.decode("\xd3\xe1\xc7\xe3"));
   EXPECT_EQ("File Name: A\r\n", arabic.decode(arabic.encode("File Name: A\r\n")));
 
