@@ -48,7 +48,7 @@ namespace drivemend::posix {
 
 class FolderCache {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = CoarseClock;
   using NameIndex = std::unordered_map<std::string, std::vector<std::string>>;
 
   // cases: how a name is upper-cased for the name index.
@@ -67,6 +67,11 @@ class FolderCache {
   // Counts the ticks and the times lookAgain was asked: a value kept with
   // anything checked, which holds while it is the current one.
   std::uint64_t tick() const { return m_tick; }
+  // Counts the program's own changes the cache was told of (every entry
+  // added, removed or changed, every attribute written, everything
+  // forgotten): an answer kept with it holds for as long as it is the
+  // current one and the tick is the same.
+  std::uint64_t changes() const { return m_changes; }
   // What a folder's own status says of it: which folder it is, and when
   // anything in it last changed.
   struct Stamp {
@@ -260,6 +265,7 @@ class FolderCache {
   std::uint64_t checkMark() const { return m_inTick ? m_tick : 0; }
 
   std::uint64_t m_tick = 1;
+  std::uint64_t m_changes = 0;
   bool m_inTick = false;
   std::list<Entry> m_held;  // most recently used first
   std::unordered_map<std::string, std::list<Entry>::iterator> m_byKey;

@@ -4,11 +4,11 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "coarse_clock.h"
 #include "entry_stat.h"
 #include "unique_fd.h"
 
@@ -54,7 +54,7 @@ struct Location {
   // entry began, when the entry was looked up in a folder held for its path's
   // text (see FolderCache::followTrail): the path's text then names the
   // entry name for name.
-  std::optional<std::chrono::steady_clock::time_point> trailSince;
+  std::optional<CoarseClock::time_point> trailSince;
   // st holds the kind alone (S_IFREG), as a listing told it; the folder's
   // device stands for the entry's, and no mount lies below the drive.
   bool kindOnly = false;
