@@ -535,5 +535,53 @@ TEST(PathsInATickTest, ADeletionOfWhatNoLongerIsAFileFailsAsAfterAFirstLook) {
   }
 }
 
+// The rules ask for one name twice in a row, and may change the entry in
+// between: the second answer is what a first walk gives after the change,
+// and the same as the first when nothing changed.
+TEST(PathsInATickTest, ANameAskedAgainIsAnsweredAsTheProgramLeftIt) {
+  struct Case {
+    std::string what;
+    std::function<void(FileSystem&)> change;  // the program's own, between the two
+    std::string again;                        // the second answer
+  };
+  const std::vector<Case> cases = {
+      {"nothing", nullptr, "f.txt"},
+      {"the file deleted", [](FileSystem& f) { ASSERT_TRUE(f.deleteFile("E:\\A\\f.txt")); }, ""},
+      {"the file made hidden", [](FileSystem& f) { ASSERT_TRUE(f.setAttributes("E:\\A\\f.txt", attr::Hidden)); },
+       ""},
+      {"another file made hidden",
+       [](FileSystem& f) { ASSERT_TRUE(f.setAttributes("E:\\A\\g.txt", attr::Hidden)); }, "f.txt"},
+      {"the file rewritten", [](FileSystem& f) { ASSERT_TRUE(f.writeFile("E:\\A\\f.txt", "new")); }, "f.txt"},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    drive.file("A/f.txt", "file");
+    drive.file("A/g.txt", "g");
+    FileSystem& files = drive.fs();
+    const TickScope tick(files);
+    ASSERT_EQ(".", files.findFirst("E:\\A\\*.*", lookup::All)) << c.what;
+    ASSERT_EQ("f.txt", files.findFirst("E:\\A\\f.txt", lookup::Normal)) << c.what;
+    if (c.change) c.change(files);
+    EXPECT_EQ(c.again, files.findFirst("E:\\A\\f.txt", lookup::Normal)) << c.what;
+    EXPECT_EQ("", files.findNext()) << c.what;
+    const std::unique_ptr<HostPlatform> fresh = secondProgram(drive);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(c.again, fresh->platform().fs.findFirst("E:\\A\\f.txt", lookup::Normal)) << c.what;
+  }
+  // A name that was not there, then made by the program.
+  test::PosixDrive drive;
+  drive.folder("A");
+  FileSystem& files = drive.fs();
+  const TickScope tick(files);
+  ASSERT_EQ("", files.findFirst("E:\\A\\new.txt", lookup::Normal));
+  ASSERT_TRUE(files.writeFile("E:\\A\\new.txt", "made"));
+  EXPECT_EQ("new.txt", files.findFirst("E:\\A\\new.txt", lookup::Normal));
+  // Another program's deletion shows at the next tick at the latest.
+  fs::remove(drive.host() / "A/new.txt");
+  files.endTick();
+  files.beginTick();
+  EXPECT_EQ("", files.findFirst("E:\\A\\new.txt", lookup::Normal));
+}
+
 }  // namespace
 }  // namespace drivemend

@@ -62,6 +62,17 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   // knows of it, rather than through a listing of its folder. A scan asks
   // this twice for every file.
   if (isDrivePath(folderPath) && !hasWildcards(mask)) {
+    // The rules ask it twice in a row: within a tick, with nothing changed
+    // by the program since (the cache was told of every change), the
+    // second answer is the first.
+    const bool inTick = m_cache.inTick();
+    if (inTick && m_lastOneName && m_lastOneName->tick == m_cache.tick() &&
+        m_lastOneName->changes == m_cache.changes() && m_lastOneName->filter == filter &&
+        m_lastOneName->pattern == pattern) {
+      if (!m_lastOneName->shown.empty()) m_lookup.add(m_lastOneName->shown);
+      return;
+    }
+    std::string shown;
     listingFirst([&](Need need, bool& wrong) {
       Result<Location> entry = m_resolver.locate(folderPath + mask, NameRules::CodePage, need);
       if (!entry || !entry->exists) return false;
@@ -69,9 +80,15 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
       Result<std::uint32_t> attributes = attributesOf(*entry);
       if (!attributes) wrong = listingWasWrong(*entry, attributes.code());
       if (wrong) return false;
-      if (passesFilter(attributes.valueOr(kind), filter)) m_lookup.add(m_resolver.renderName(entry->name));
+      if (passesFilter(attributes.valueOr(kind), filter)) shown = m_resolver.renderName(entry->name);
       return true;
     });
+    if (!shown.empty()) m_lookup.add(shown);
+    if (inTick) {
+      m_lastOneName = OneNameAnswer{pattern, filter, m_cache.tick(), m_cache.changes(), std::move(shown)};
+    } else {
+      m_lastOneName.reset();
+    }
     return;
   }
 

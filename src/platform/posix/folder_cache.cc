@@ -212,6 +212,7 @@ const FolderCache::KnownEntry* FolderCache::trusted(const KnownEntries& entries,
 
 void FolderCache::knownAttributes(const std::string& name, const struct stat& st,
                                   std::optional<std::uint32_t> attributes) {
+  ++m_changes;
   for (Trail& trail : m_trails) {
     const auto it = trail.entries->find(name);
     if (it == trail.entries->end()) continue;
@@ -241,6 +242,7 @@ void FolderCache::eachKnown(const Stamp* of, Fn&& fn) {
 }
 
 void FolderCache::forgetEntry(const std::string& name) {
+  ++m_changes;
   eachKnown(nullptr, [&](KnownEntries& entries) { entries.erase(name); });
 }
 
@@ -284,6 +286,7 @@ FolderCache::Names* FolderCache::restamp(const Stamp& now) {
 }
 
 void FolderCache::removedName(int dirFd, const std::string& name) {
+  ++m_changes;
   forgetEntry(name);
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return;
@@ -308,6 +311,7 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
 }
 
 void FolderCache::removedFolder(int dirFd, const std::string& name, const struct stat& st) {
+  ++m_changes;
   removedName(dirFd, name);
   const auto isIt = [&](const Stamp& stamp) { return stamp.dev == st.st_dev && stamp.ino == st.st_ino; };
   for (auto it = m_held.begin(); it != m_held.end();) {
@@ -325,6 +329,7 @@ void FolderCache::removedFolder(int dirFd, const std::string& name, const struct
 }
 
 void FolderCache::addedName(int dirFd, const std::string& name) {
+  ++m_changes;
   forgetEntry(name);
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return;
@@ -346,6 +351,7 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
 }
 
 void FolderCache::changedEntry(int dirFd, const std::string& name) {
+  ++m_changes;
   forgetEntry(name);
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
@@ -361,6 +367,7 @@ void FolderCache::changedEntry(int dirFd, const std::string& name) {
 }
 
 void FolderCache::forgetAll() {
+  ++m_changes;
   m_held.clear();
   m_byKey.clear();
   m_trails.clear();

@@ -5,6 +5,8 @@
 // attributes live.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,16 @@ class PosixFileSystem final : public FileSystem {
   const CaseMapper& m_cases;
   DosAttributes m_attributes;
   LookupCursor m_lookup;
+  // The latest lookup of one name on a drive within a tick, and what it
+  // found ("" for nothing).
+  struct OneNameAnswer {
+    std::string pattern;
+    int filter = 0;
+    std::uint64_t tick = 0;
+    std::uint64_t changes = 0;
+    std::string shown;
+  };
+  std::optional<OneNameAnswer> m_lastOneName;
 };
 
 // Every byte to the descriptor, through interruptions and short writes.
