@@ -100,6 +100,9 @@ bool nameOrderLess(std::string_view a, std::string_view b) {
   };
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
+    // Equal bytes are equal in upper case too; most names share a long
+    // start ("photo 1", "photo 2").
+    if (a[i] == b[i]) continue;
     const unsigned char x = upperAscii(a[i]);
     const unsigned char y = upperAscii(b[i]);
     if (x != y) return x < y;
