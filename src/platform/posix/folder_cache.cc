@@ -213,16 +213,16 @@ const FolderCache::KnownEntry* FolderCache::trusted(const KnownEntries& entries,
 void FolderCache::knownAttributes(const std::string& name, const struct stat& st,
                                   std::optional<std::uint32_t> attributes) {
   ++m_changes;
-  for (Trail& trail : m_trails) {
-    const auto it = trail.entries->find(name);
-    if (it == trail.entries->end()) continue;
+  eachKnown(nullptr, [&](KnownEntries& entries) {
+    const auto it = entries.find(name);
+    if (it == entries.end()) return;
     const struct stat& known = it->second.stat.st;
     if (!it->second.gone && known.st_dev == st.st_dev && known.st_ino == st.st_ino) {
       it->second.attributes = attributes;
     } else {
-      trail.entries->erase(it);
+      entries.erase(it);
     }
-  }
+  });
 }
 
 template <typename Fn>
@@ -405,7 +405,10 @@ bool FolderCache::listedAsFile(const Stamp& folder, const std::string& name) con
   for (const Names& names : m_names) {
     if (!same(names.stamp, folder) || !checkedNow(names.checked) || !fresh(names.since)) continue;
     const Listed& entries = *names.entries;
-    const std::size_t at = placeOf(entries, name);
+    // The entry after the last one asked for first (names are unique).
+    std::size_t at = names.lastPlace + 1;
+    if (at >= entries.size() || entries[at].name != name) at = placeOf(entries, name);
+    names.lastPlace = at;
     return at < entries.size() && entries[at].name == name && entries[at].type == DT_REG;
   }
   return false;

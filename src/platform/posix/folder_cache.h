@@ -234,6 +234,8 @@ class FolderCache {
     std::shared_ptr<Listed> entries;
     std::size_t gone = 0;
     std::uint64_t checked = 0;  // the tick its stamp was last found in
+    // Where the name last asked for stood: a scan asks in listing order.
+    mutable std::size_t lastPlace = 0;
   };
   static constexpr unsigned char kGone = 0xff;
 
