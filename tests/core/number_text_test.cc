@@ -24,6 +24,7 @@ TEST(ReadNumberTest, NumberAtTheStartOfAText) {
       {".", 0},         {"-", 0},           {"0.00 MB", 0},    {"1.5E-06", 1.5e-6},
       {"1e400", largest}, {"-1e400", -largest}, {"1e-400", 0},
       {"12345678901234567890", 12345678901234567890.0},
+      {"999999999999999", 999999999999999.0}, {"-1234  File and Folder Changed", -1234},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, readNumber(c.text)) << '"' << c.text << '"';
