@@ -21,6 +21,36 @@ namespace {
 constexpr std::array<std::string_view, 9> kVolumeFileSystems = {
     "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "iso9660", "udf", "hfsplus"};
 
+// The fields of a mount table's line that the program reads; fsType is
+// empty when the line ends before it.
+struct MountLine {
+  std::string majorMinor;
+  std::string mountPoint;  // unescaped
+  std::string fsType;
+};
+
+// fn on each line of the table that names a mount point.
+template <typename Fn>
+void eachMountLine(std::string_view table, Fn&& fn) {
+  std::size_t start = 0;
+  while (start < table.size()) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string_view::npos) end = table.size();
+    std::istringstream fields{std::string(table.substr(start, end - start))};
+    start = end + 1;
+    MountLine line;
+    std::string id, parent, root, mountPoint, options, word;
+    if (!(fields >> id >> parent >> line.majorMinor >> root >> mountPoint)) continue;
+    line.mountPoint = unescapeMountField(mountPoint);
+    if (fields >> options) {
+      while (fields >> word && word != "-") {
+      }
+      if (word != "-" || !(fields >> line.fsType)) line.fsType.clear();
+    }
+    fn(line);
+  }
+}
+
 std::string readFirstLine(const std::string& path) {
   std::ifstream in(path);
   std::string line;
@@ -76,48 +106,26 @@ std::string unescapeMountField(std::string_view field) {
 bool mountedBelow(std::string_view table, std::string_view folder) {
   std::string prefix(folder);
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
-  std::size_t start = 0;
-  while (start < table.size()) {
-    std::size_t end = table.find('\n', start);
-    if (end == std::string_view::npos) end = table.size();
-    const std::string_view line = table.substr(start, end - start);
-    start = end + 1;
-    // The fifth field is the mount point.
-    std::size_t at = 0;
-    for (int field = 0; field < 4 && at != std::string_view::npos; ++field) {
-      at = line.find(' ', at);
-      if (at != std::string_view::npos) ++at;
-    }
-    if (at == std::string_view::npos) continue;
-    const std::size_t stop = line.find(' ', at);
-    const std::string point = unescapeMountField(line.substr(at, stop == std::string_view::npos ? line.npos : stop - at));
-    if (point.size() > prefix.size() && point.compare(0, prefix.size(), prefix) == 0) return true;
-  }
-  return false;
+  bool below = false;
+  eachMountLine(table, [&](const MountLine& line) {
+    const std::string& point = line.mountPoint;
+    below = below || (point.size() > prefix.size() && point.compare(0, prefix.size(), prefix) == 0);
+  });
+  return below;
 }
 
 std::vector<MountedVolume> mountedVolumesIn(std::string_view table,
                                             const std::function<bool(const std::string&)>& isRemovable) {
   std::vector<MountedVolume> volumes;
-  std::size_t start = 0;
-  while (start < table.size()) {
-    std::size_t end = table.find('\n', start);
-    if (end == std::string_view::npos) end = table.size();
-    std::istringstream fields{std::string(table.substr(start, end - start))};
-    start = end + 1;
-    std::string id, parent, majorMinor, root, mountPoint, options, word;
-    if (!(fields >> id >> parent >> majorMinor >> root >> mountPoint >> options)) continue;
-    while (fields >> word && word != "-") {
-    }
-    std::string fsType;
-    if (word != "-" || !(fields >> fsType)) continue;
-
-    mountPoint = unescapeMountField(mountPoint);
-    if (mountPoint == "/") continue;
-    if (std::find(kVolumeFileSystems.begin(), kVolumeFileSystems.end(), fsType) == kVolumeFileSystems.end()) continue;
+  eachMountLine(table, [&](const MountLine& line) {
+    const std::string& majorMinor = line.majorMinor;
+    const std::string& mountPoint = line.mountPoint;
+    const std::string& fsType = line.fsType;
+    if (fsType.empty() || mountPoint == "/") return;
+    if (std::find(kVolumeFileSystems.begin(), kVolumeFileSystems.end(), fsType) == kVolumeFileSystems.end()) return;
     const bool removable = isRemovable(majorMinor);
     const bool desktopMount = startsWith(mountPoint, "/media/") || startsWith(mountPoint, "/run/media/");
-    if (!removable && !desktopMount) continue;
+    if (!removable && !desktopMount) return;
 
     MountedVolume volume;
     volume.key = majorMinor + "@" + mountPoint;
@@ -137,7 +145,7 @@ std::vector<MountedVolume> mountedVolumesIn(std::string_view table,
                                      [&](const MountedVolume& v) { return v.mountPoint == volume.mountPoint; });
     if (hidden != volumes.end()) volumes.erase(hidden);
     volumes.push_back(std::move(volume));
-  }
+  });
   return volumes;
 }
 
