@@ -242,6 +242,8 @@ void FolderCache::eachKnown(const Stamp* of, Fn&& fn) {
 }
 
 void FolderCache::forgetEntry(const std::string& name) {
+  // Every change the program tells of comes through here, or through
+  // knownAttributes or forgetAll.
   ++m_changes;
   eachKnown(nullptr, [&](KnownEntries& entries) { entries.erase(name); });
 }
@@ -286,7 +288,6 @@ FolderCache::Names* FolderCache::restamp(const Stamp& now) {
 }
 
 void FolderCache::removedName(int dirFd, const std::string& name) {
-  ++m_changes;
   forgetEntry(name);
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return;
@@ -311,7 +312,6 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
 }
 
 void FolderCache::removedFolder(int dirFd, const std::string& name, const struct stat& st) {
-  ++m_changes;
   removedName(dirFd, name);
   const auto isIt = [&](const Stamp& stamp) { return stamp.dev == st.st_dev && stamp.ino == st.st_ino; };
   for (auto it = m_held.begin(); it != m_held.end();) {
@@ -329,7 +329,6 @@ void FolderCache::removedFolder(int dirFd, const std::string& name, const struct
 }
 
 void FolderCache::addedName(int dirFd, const std::string& name) {
-  ++m_changes;
   forgetEntry(name);
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return;
@@ -351,7 +350,6 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
 }
 
 void FolderCache::changedEntry(int dirFd, const std::string& name) {
-  ++m_changes;
   forgetEntry(name);
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
