@@ -56,9 +56,6 @@ void frmMain::List1_Click() {
 
 void frmMain::List1_DblClick() { (void)m_platform.shell.start("Explorer " + List1.text()); }
 
-// Each step runs whatever became of the one before it. The order of the
-// size, name and path writes is what the item rules rely on: they read the
-// size label and the name box when the path is written.
 void frmMain::showFileLength() {
   // A length that cannot be read (a vanished file, a name the code page
   // cannot reach) leaves the label as it was; dividing the previous size
@@ -74,6 +71,9 @@ void frmMain::showFileLength() {
   }
 }
 
+// Each step runs whatever became of the one before it. The order of the
+// size, name and path writes is what the item rules rely on: they read the
+// size label and the name box when the path is written.
 void frmMain::File1_Click() {
   const std::string folder = selectedFolder();
   (void)File1.setPath(folder);
@@ -81,7 +81,7 @@ void frmMain::File1_Click() {
   const std::string name = File1.fileName();
   const std::string path = joinFolder(folder, name);
   m_lengthsToShow.push_back(path);
-  if (!isScanning()) showFileLength();
+  if (!m_lengthsDeferred) showFileLength();
   Text3.setText("");
   Text1.setText("");
   Text3.setText(name);

@@ -43,11 +43,6 @@ void frmMain::Command1_Click() {
 // Each step of a tick and of the completion runs whatever became of the one
 // before it; a drive that has gone away stops the scan instead.
 void frmMain::Timer10_Timer() {
-  // Whatever the tick showed last is what the window draws after it.
-  struct ShowLength {
-    frmMain& form;
-    ~ShowLength() { form.showFileLength(); }
-  } const showLength{*this};
   if (!isScanning()) {
     reselectDriveRow();
     return;
@@ -57,11 +52,14 @@ void frmMain::Timer10_Timer() {
     // One folder's work, as the drive looks at its start (see
     // FileSystem::beginTick).
     const TickScope tick(m_platform.fs);
+    m_lengthsDeferred = true;
     (void)List1.setListIndex(FolderIndex);
     (void)File1.setPath(List1.text());
     // Files the rules delete stay listed until the next folder is shown.
     const int count = File1.listCount();
     for (int i = 0; i < count; ++i) (void)File1.setListIndex(i);
+    // Whatever the tick showed last is what the window draws after it.
+    m_lengthsDeferred = false;
     showFileLength();
   }
   if (scannedDriveWentAway()) return;
@@ -77,7 +75,6 @@ void frmMain::Timer10_Timer() {
   if (!m_platform.fs.setAttributes(guard, attr::ReadOnly | attr::Hidden | attr::System) && planted)
     noteNotChanged(guard);
   if (scannedDriveWentAway()) return;
-  showFileLength();
   m_host.messageBox(std::string(text(Text::DoneMessage, m_language)), msgbox::OkOnly,
                     std::string(text(Text::DoneTitle, m_language)));
   if (onScanCompleted) onScanCompleted();

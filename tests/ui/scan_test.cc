@@ -146,6 +146,27 @@ TEST(ScanTest, TheLengthShownIsEachFoldersLastOneReadOnceAFolder) {
   EXPECT_GE(10, w.faults.lengthsAsked);
 }
 
+// Between ticks the window is the user's: a file clicked during a scan
+// shows its length at once, as outside one, and it stays when Stop ends
+// the scan before another tick.
+TEST(ScanTest, AFileClickedBetweenTicksShowsItsLengthAtOnce) {
+  Window w;
+  TestMachine& m = w.machine;
+  m.file('E', "a.txt", std::string(1000, 'a'));
+  m.file('E', "b.txt", std::string(2500, 'b'));
+  m.file('E', "Photos/p.jpg", std::string(300, 'p'));
+  frmMain& f = w.load();
+  f.Command1.click();
+  w.clock->advance(10);  // the root's tick
+  ASSERT_TRUE(f.isScanning());
+  ASSERT_EQ("2.5", f.Bite1.caption());
+  ASSERT_TRUE(f.File1.setListIndex(0));
+  EXPECT_EQ("1", f.Bite1.caption());
+  f.Command1.click();
+  EXPECT_FALSE(f.isScanning());
+  EXPECT_EQ("1", f.Bite1.caption());
+}
+
 TEST(ScanTest, RenamedFoldersWindowShowsTheScansRows) {
   Window w;
   w.machine.folder('E', "Фото");

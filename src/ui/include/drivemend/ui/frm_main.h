@@ -309,6 +309,8 @@ class frmMain : public Form {
   // the latest cannot be read, Bite1 shows the one before it, as it would
   // have had each been read in turn.
   std::vector<std::string> m_lengthsToShow;
+  // While a scan's tick works on its files (see showFileLength).
+  bool m_lengthsDeferred = false;
   OneFileResult m_oneFileResult = OneFileResult::NotPressed;
 };
 
