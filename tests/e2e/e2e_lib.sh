@@ -174,11 +174,19 @@ start_display() {
   xvfb_pid=$!
   exec {display_fd}>&-
   deadline=$(($(now_us) + 15000000))
-  # Xvfb writes its display number once it takes connections.
+  # Xvfb writes its display number when it is about to take connections.
   until read -r display <"$work/display" 2>/dev/null && [[ $display =~ ^[0-9]+$ ]]; do
     display=
     running "$xvfb_pid" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     (($(now_us) < deadline)) || fail "Xvfb gave no display number within 15s"
+    sleep 0.1
+  done
+  # The number can come before a client gets through: a window started at
+  # once then found no display (while two tests start their servers side
+  # by side).
+  until DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1; do
+    running "$xvfb_pid" || fail "Xvfb ended: $(cat "$work/xvfb.log")"
+    (($(now_us) < deadline)) || fail "Xvfb on :$display took no client within 15s"
     sleep 0.1
   done
   export DISPLAY=":$display"
