@@ -131,6 +131,15 @@ void Daemon::stop(double seconds) {
   }
 }
 
+void Daemon::kill() {
+  if (m_pid <= 0) return;
+  ::kill(m_pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  m_pid = -1;
+}
+
 int Daemon::interrupt(double seconds) {
   if (m_pid <= 0) return -1;
   ::kill(m_pid, SIGINT);

@@ -41,6 +41,8 @@ class Daemon {
   bool running();
   // Waits up to seconds for it to end by itself, then ends it.
   void stop(double seconds);
+  // Ends it at once (SIGKILL), as a crash would, and reaps it.
+  void kill();
   // Sends SIGINT, as Ctrl+C does, and waits up to seconds for the end: the
   // exit status, or -1 when it did not end by itself with one.
   int interrupt(double seconds);

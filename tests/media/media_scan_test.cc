@@ -163,6 +163,25 @@ TEST_P(MediaScanTest, TheDemoDriveIsRepairedAndNoReadableFolderMoves) {
   EXPECT_EQ("", image.unmountAndCheck());
 }
 
+// A driver that crashed leaves its mount point behind, answering nothing,
+// while the kernel still holds what it last heard of the drive's root: a
+// scan started then finds the drive not ready, and touches nothing.
+TEST_P(MediaScanTest, ADriveWhoseDriverCrashedIsNotReady) {
+  MountedImage image(GetParam());
+  if (!image.why().empty()) GTEST_SKIP() << image.why();
+  const fs::path home = image.scratch() / "home";
+  fs::create_directories(home);
+  const std::vector<std::string> scan = {"--drives", "E=" + image.root().string() + ",removable", "--home",
+                                         home.string(), "scan", "E:"};
+  const ProgramRun answered = cli(scan);
+  ASSERT_EQ(0, answered.exitCode) << answered.out << answered.err;
+
+  image.killDriver();
+  const ProgramRun crashed = cli(scan);
+  EXPECT_EQ(1, crashed.exitCode) << crashed.out << crashed.err;
+  EXPECT_NE(std::string::npos, crashed.err.find("drive 'E:' is not ready")) << crashed.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, MediaScanTest,
                          ::testing::Values(ImageKind::Fat32, ImageKind::ExFat, ImageKind::Ntfs),
                          [](const ::testing::TestParamInfo<ImageKind>& param) { return kindName(param.param); });

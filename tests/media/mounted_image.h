@@ -34,6 +34,10 @@ class MountedImage {
   // A folder of the test's own beside the image, not on it.
   std::filesystem::path scratch() const { return m_temp.path() / "scratch"; }
 
+  // The driver ends as if it had crashed: the mount stays, and every
+  // question asked through it fails (ENOTCONN).
+  void killDriver() { m_driver.kill(); }
+
   // Unmounts and detaches, then checks the file system without changing
   // it: "" when it is sound, else what the checker said.
   std::string unmountAndCheck();

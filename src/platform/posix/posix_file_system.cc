@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -200,11 +201,19 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
 // program is idle.
 void PosixFileSystem::release() { m_cache.forgetAll(); }
 
+// Asked before and after every folder of a scan, so it costs one question:
+// through FUSE an open and a close are two round trips to the driver, a
+// status asked of the file system itself (AT_STATX_FORCE_SYNC, past the
+// kernel's cached one) is one, and a driver that has died answers it with
+// ENOTCONN. What an open would also refuse, a folder the program may not
+// read or enter, is the access check's.
 bool PosixFileSystem::driveReady(char letter) {
   const MappedDrive* drive = m_drives.find(letter);
   if (!drive) return false;
-  UniqueFd fd(::open(drive->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return fd.valid();
+  struct statx sx {};
+  if (::statx(AT_FDCWD, drive->folder.c_str(), AT_STATX_FORCE_SYNC, STATX_TYPE, &sx) != 0) return false;
+  if (!(sx.stx_mask & STATX_TYPE) || !S_ISDIR(sx.stx_mode)) return false;
+  return ::faccessat(AT_FDCWD, drive->folder.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
 }
 
 Result<std::vector<std::string>> PosixFileSystem::subFolders(const std::string& folder) {
