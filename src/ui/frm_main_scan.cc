@@ -53,6 +53,12 @@ void frmMain::Timer10_Timer() {
     // FileSystem::beginTick).
     const TickScope tick(m_platform.fs);
     m_lengthsDeferred = true;
+    // Read, where the drive is slow to answer, while this folder is worked
+    // on: the next three, asked before this one is taken, so that the
+    // driver has one to read whenever the program works or asks what it
+    // needs itself.
+    for (int next = FolderIndex + 1; next <= FolderIndex + 3 && next < List1.listCount(); ++next)
+      m_platform.fs.listAhead(List1.item(next).valueOr(""));
     (void)List1.setListIndex(FolderIndex);
     (void)File1.setPath(List1.text());
     // Files the rules delete stay listed until the next folder is shown.

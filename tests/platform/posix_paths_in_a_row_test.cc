@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "posix_drive.h"
@@ -581,6 +582,80 @@ TEST(PathsInATickTest, ANameAskedAgainIsAnsweredAsTheProgramLeftIt) {
   files.endTick();
   files.beginTick();
   EXPECT_EQ("", files.findFirst("E:\\A\\new.txt", lookup::Normal));
+}
+
+// Every name a lookup of the pattern finds, in order.
+std::string allFound(FileSystem& files, const std::string& pattern) {
+  std::string names;
+  for (std::string name = files.findFirst(pattern, lookup::All); !name.empty(); name = files.findNext())
+    names += name + " ";
+  return names;
+}
+
+// A scan reads its next folder's listing ahead while it works on the one
+// before. Whatever changed in between, by the program or by another one,
+// the listing in the folder's own tick is the one a first walk gives.
+TEST(PathsInATickTest, AListingReadAheadAnswersOnlyForTheFolderAsItStands) {
+  struct Case {
+    std::string what;
+    std::function<void(FileSystem&, const fs::path&, const fs::path&)> change;  // the program's, the drive, outside
+  };
+  const std::vector<Case> cases = {
+      {"nothing", nullptr},
+      {"another program adds a file", [](FileSystem&, const fs::path& d, const fs::path&) {
+         std::ofstream(d / "B/c.txt") << "c";
+       }},
+      {"another program removes a file", [](FileSystem&, const fs::path& d, const fs::path&) {
+         fs::remove(d / "B/b.txt");
+       }},
+      {"another program puts another folder in its place",
+       [](FileSystem&, const fs::path& d, const fs::path&) {
+         fs::rename(d / "B", d / "B.old");
+         fs::create_directory(d / "B");
+         std::ofstream(d / "B/x.txt") << "x";
+       }},
+      {"a link out of the drive in its place",
+       [](FileSystem&, const fs::path& d, const fs::path& out) {
+         fs::rename(d / "B", d / "B.old");
+         fs::create_directory_symlink(out, d / "B");
+       }},
+      {"the program deletes a file", [](FileSystem& f, const fs::path&, const fs::path&) {
+         ASSERT_TRUE(f.deleteFile("E:\\B\\b.txt"));
+       }},
+      {"the program writes a file", [](FileSystem& f, const fs::path&, const fs::path&) {
+         ASSERT_TRUE(f.writeFile("E:\\B\\new.txt", "new"));
+       }},
+      {"the program sets the folder's attributes", [](FileSystem& f, const fs::path&, const fs::path&) {
+         ASSERT_TRUE(f.setAttributes("E:\\B", attr::Hidden | attr::System));
+       }},
+      {"the program sets them, then another program adds a file",
+       [](FileSystem& f, const fs::path& d, const fs::path&) {
+         ASSERT_TRUE(f.setAttributes("E:\\B", attr::Hidden));
+         std::ofstream(d / "B/c.txt") << "c";
+       }},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    test::TempDir outside;
+    outside.write("o.txt", "outside");
+    drive.file("A/f.txt", "f");
+    drive.file("B/a.txt", "a");
+    drive.file("B/b.txt", "b");
+    FileSystem& files = drive.fs();
+    {
+      const TickScope tick(files);
+      ASSERT_EQ(". .. f.txt ", allFound(files, "E:\\A\\*.*")) << c.what;
+      files.listAhead("E:\\B");
+      // Most often the change then comes after the listing was read.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (c.change) c.change(files, drive.host(), outside.path());
+    }
+    const std::unique_ptr<HostPlatform> fresh = secondProgram(drive);
+    ASSERT_TRUE(fresh);
+    const std::string firstWalk = allFound(fresh->platform().fs, "E:\\B\\*.*");
+    const TickScope tick(files);
+    EXPECT_EQ(firstWalk, allFound(files, "E:\\B\\*.*")) << c.what;
+  }
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ class FaultyFileSystem : public FileSystem {
   bool driveReady(char letter) override;
   void release() override { m_inner.release(); }
   void beginTick() override { m_inner.beginTick(); }
+  void listAhead(const std::string& folder) override { m_inner.listAhead(folder); }
   void endTick() override { m_inner.endTick(); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;

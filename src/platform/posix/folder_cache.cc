@@ -291,6 +291,9 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
   forgetEntry(name);
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return;
+  // Not every file system moves a folder's times when an entry comes or
+  // goes: what was read ahead of it no longer answers.
+  m_reader.drop(now->dev, now->ino);
   Names* names = restamp(*now);
   const KnownEntry gone{EntryStat{}, std::nullopt, Clock::now(), true};
   eachKnown(&*now, [&](KnownEntries& entries) {
@@ -313,6 +316,7 @@ void FolderCache::removedName(int dirFd, const std::string& name) {
 
 void FolderCache::removedFolder(int dirFd, const std::string& name, const struct stat& st) {
   removedName(dirFd, name);
+  m_reader.drop(st.st_dev, st.st_ino);
   const auto isIt = [&](const Stamp& stamp) { return stamp.dev == st.st_dev && stamp.ino == st.st_ino; };
   for (auto it = m_held.begin(); it != m_held.end();) {
     if (isIt(it->stamp)) {
@@ -332,6 +336,7 @@ void FolderCache::addedName(int dirFd, const std::string& name) {
   forgetEntry(name);
   const std::optional<Stamp> now = stampOf(dirFd);
   if (!now) return;
+  m_reader.drop(now->dev, now->ino);  // see removedName
   Names* names = restamp(*now);
   if (!names) return;
   // A new name goes last among its spellings, where a listing would put it
@@ -353,6 +358,7 @@ void FolderCache::changedEntry(int dirFd, const std::string& name) {
   forgetEntry(name);
   struct stat st {};
   if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) return;
+  m_reader.ownChange(st.st_dev, st.st_ino);
   if (m_inTick) return;  // see restamp
   const auto restampFolder = [&](Stamp& stamp) {
     if (stamp.dev == st.st_dev && stamp.ino == st.st_ino) {
@@ -366,6 +372,7 @@ void FolderCache::changedEntry(int dirFd, const std::string& name) {
 
 void FolderCache::forgetAll() {
   ++m_changes;
+  m_reader.dropAll();
   m_held.clear();
   m_byKey.clear();
   m_trails.clear();
@@ -387,7 +394,13 @@ FolderCache::Names* FolderCache::current(int dirFd, bool readable, const Stamp* 
   fresh.stamp = *now;
   fresh.since = Clock::now();
   fresh.checked = checkMark();
-  fresh.entries = std::make_shared<Listed>(readable ? listEntries(dirFd) : folderEntries(dirFd));
+  if (std::optional<ListingReader::Read> ahead = takeAhead(*now)) {
+    // Trusted from when it was read, not from now.
+    fresh.since = ahead->since;
+    fresh.entries = std::make_shared<Listed>(std::move(ahead->entries));
+  } else {
+    fresh.entries = std::make_shared<Listed>(readable ? listEntries(dirFd) : folderEntries(dirFd));
+  }
   if (m_names.size() >= kNamedFolders) m_names.erase(m_names.begin());
   m_names.push_back(std::move(fresh));
   return &m_names.back();
@@ -424,6 +437,21 @@ const FolderCache::NameIndex* FolderCache::names(int dirFd, const Stamp* checked
     names->indexed = true;
   }
   return &names->byUpper;
+}
+
+void FolderCache::listAhead(int parentDir, const std::string& name, const struct stat& st) {
+  UniqueFd parent(::fcntl(parentDir, F_DUPFD_CLOEXEC, 0));
+  if (parent.valid()) m_reader.ask(std::move(parent), name, st.st_dev, st.st_ino);
+}
+
+std::optional<ListingReader::Read> FolderCache::takeAhead(const Stamp& now) {
+  std::optional<ListingReader::Read> read = m_reader.take(now.dev, now.ino);
+  if (!read || !fresh(read->since)) return std::nullopt;
+  if (same(Stamp{read->st.st_dev, read->st.st_ino, read->st.st_ctim, read->st.st_mtim}, now)) return read;
+  // The program's own attribute change moved the change time alone; an
+  // entry added, removed or renamed by anyone moves the modification time.
+  if (read->changedByProgram && read->st.st_mtim == now.mtime) return read;
+  return std::nullopt;
 }
 
 std::shared_ptr<const Listed> FolderCache::listing(const Location& folder, int readableDirFd,

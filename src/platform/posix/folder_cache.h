@@ -24,6 +24,14 @@
 // It can never lead outside the drive: what is held was reached
 // without a link or another mount, and stays the folder it was, wherever it
 // is moved; every change still names its entry in that folder, not a path.
+//
+// Through FUSE a scan's next folders are listed ahead on another thread
+// (ListingReader). Such a listing answers in its folder's tick only while
+// the folder's stamp is the one it was read with (or moved by nothing but
+// the program's own change of the folder's attributes), and no longer than
+// any listing: what it can miss is what a listing at the tick's start
+// misses on a file system whose folder times stay still (FAT), a few
+// milliseconds earlier.
 
 #include <sys/stat.h>
 
@@ -40,6 +48,7 @@
 
 #include "entry_stat.h"
 #include "folder_listing.h"
+#include "listing_reader.h"
 #include "location.h"
 #include "unicode_text.h"
 #include "unique_fd.h"
@@ -202,6 +211,13 @@ class FolderCache {
   std::shared_ptr<const Listed> listing(const Location& folder, int readableDirFd,
                                         std::optional<Stamp>* taken = nullptr);
 
+  // Reads the listing of the folder name of parentDir (whose status is st)
+  // on another thread, for the next time the folder is listed (see
+  // FileSystem::listAhead). A few at a time: older ones are let go of.
+  // Whatever happens meanwhile, only the names of that very folder are
+  // read, through a descriptor of its own.
+  void listAhead(int parentDir, const std::string& name, const struct stat& st);
+
  private:
   struct Entry {
     std::string key;
@@ -262,6 +278,10 @@ class FolderCache {
   // holds them.
   static Listed& ownEntries(Names& names);
 
+  // The listing read ahead for the folder now stands as (waited for if it
+  // is still being read), when it still answers for it.
+  std::optional<ListingReader::Read> takeAhead(const Stamp& now);
+
   // Whether a stamp found in the tick `checked` still holds without a look.
   bool checkedNow(std::uint64_t checked) const { return m_inTick && checked == m_tick; }
   std::uint64_t checkMark() const { return m_inTick ? m_tick : 0; }
@@ -275,6 +295,7 @@ class FolderCache {
   // The names of a few folders, by device and inode.
   std::vector<Names> m_names;
   const CaseMapper& m_cases;
+  ListingReader m_reader;
 };
 
 // The key of a folder: the name rules, the drive letter and the names as

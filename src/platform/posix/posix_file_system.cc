@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -200,6 +201,30 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
 // Every folder held open goes: nothing keeps a drive busy while the
 // program is idle.
 void PosixFileSystem::release() { m_cache.forgetAll(); }
+
+void PosixFileSystem::listAhead(const std::string& folder) {
+  Result<Location> where = m_resolver.locate(folder, NameRules::CodePage);
+  if (!where || !where->exists || !where->drive || where->foreign || where->name.empty() ||
+      !S_ISDIR(where->st.st_mode))
+    return;
+  if (!m_aheadEverywhere) {
+    // Through FUSE each request is a round trip to the driver's process,
+    // which lists the next folder while the program works on this one. A
+    // local disk answers at once: another thread would only add its cost.
+    constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+    const auto known = where->mount.unique ? m_throughFuse.find(where->mount.id) : m_throughFuse.end();
+    bool fuse = false;
+    if (known != m_throughFuse.end()) {
+      fuse = known->second;
+    } else {
+      struct statfs fs {};
+      fuse = ::fstatfs(where->dir.get(), &fs) == 0 && fs.f_type == kFuseMagic;
+      if (where->mount.unique) m_throughFuse[where->mount.id] = fuse;
+    }
+    if (!fuse) return;
+  }
+  m_cache.listAhead(where->dir.get(), where->name, where->st);
+}
 
 // Asked before and after every folder of a scan, so it costs one question:
 // through FUSE an open and a close are two round trips to the driver, a

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dos_attributes.h"
@@ -43,6 +44,10 @@ class PosixFileSystem final : public FileSystem {
   void release() override;
   void beginTick() override { m_cache.beginTick(); }
   void endTick() override { m_cache.endTick(); }
+  void listAhead(const std::string& folder) override;
+  // Whether listings are read ahead on every file system, not only through
+  // FUSE (for the tests, whose drives are local folders).
+  void listAheadEverywhere(bool everywhere) { m_aheadEverywhere = everywhere; }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
   Result<EntryInfo> entryInfo(const std::string& path) override;
@@ -117,6 +122,9 @@ class PosixFileSystem final : public FileSystem {
     std::string shown;
   };
   std::optional<OneNameAnswer> m_lastOneName;
+  bool m_aheadEverywhere = false;
+  // Which mounts (by their unique id) are served through FUSE.
+  std::unordered_map<std::uint64_t, bool> m_throughFuse;
 };
 
 // Every byte to the descriptor, through interruptions and short writes.

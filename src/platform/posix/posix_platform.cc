@@ -34,7 +34,9 @@ struct Services {
         fs(resolver, folders, drives, *cases),
         volumes(drives),
         shell(resolver, drives),
-        env(std::move(programFolder), posix::userDecimalSeparator(), *codePage, &posix::localSecondsSinceMidnight) {}
+        env(std::move(programFolder), posix::userDecimalSeparator(), *codePage, &posix::localSecondsSinceMidnight) {
+    fs.listAheadEverywhere(options.listAheadEverywhere);
+  }
 
   std::unique_ptr<posix::CaseMapper> cases;
   std::unique_ptr<posix::IconvCodePage> codePage;

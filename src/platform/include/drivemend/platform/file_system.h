@@ -180,6 +180,12 @@ class FileSystem {
   // show at once either way. Ticks do not nest.
   virtual void beginTick() {}
   virtual void endTick() {}
+  // The folder will be listed soon (a scan's next folder): where each
+  // request is a round trip to another process, its listing may be read
+  // meanwhile on another thread. What was read then answers only while the
+  // folder still stands as it did (the same folder, nothing in it added,
+  // removed or renamed since), and no longer than any listing is trusted.
+  virtual void listAhead(const std::string& folder) { (void)folder; }
 
   // ---- Unicode operations of the file-system object ----
 

@@ -30,6 +30,7 @@ class ForwardingFileSystem : public FileSystem {
   void release() override { m_real.release(); }
   void beginTick() override { m_real.beginTick(); }
   void endTick() override { m_real.endTick(); }
+  void listAhead(const std::string& folder) override { m_real.listAhead(folder); }
   bool driveReady(char l) override { return m_real.driveReady(l); }
   Result<std::vector<std::string>> subFolders(const std::string& f) override { return m_real.subFolders(f); }
   Status moveFolder(const std::string& s, const std::string& d) override { return m_real.moveFolder(s, d); }

@@ -35,6 +35,10 @@ struct PlatformOptions {
   // fixtures. Not used on Windows.
   std::string mountInfoPath = "/proc/self/mountinfo";
   std::string sysfsRoot = "/sys";
+  // Listings are read ahead (FileSystem::listAhead) through FUSE only;
+  // tests, whose drives are local folders, ask for it everywhere. Not used
+  // on Windows.
+  bool listAheadEverywhere = false;
 };
 
 class HostPlatform;

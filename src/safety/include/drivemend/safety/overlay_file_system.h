@@ -43,6 +43,7 @@ class OverlayFileSystem final : public FileSystem {
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   void release() override { m_drive.release(); }
   void beginTick() override { m_drive.beginTick(); }
+  void listAhead(const std::string& folder) override { m_drive.listAhead(folder); }
   void endTick() override { m_drive.endTick(); }
   bool driveReady(char letter) override { return m_drive.driveReady(letter); }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
