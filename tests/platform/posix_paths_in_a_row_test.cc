@@ -658,5 +658,70 @@ TEST(PathsInATickTest, AListingReadAheadAnswersOnlyForTheFolderAsItStands) {
   }
 }
 
+// A tick's listing of a folder's files starts reading their attributes
+// ahead. Whatever the program did to a file since, its read gives what the
+// file has; what another program did shows by the next tick at the latest;
+// and what was read in one folder never answers for a file of another.
+TEST(PathsInATickTest, AttributesReadAheadAnswerForTheFileAsTheProgramLeftIt) {
+  struct Case {
+    std::string what;
+    std::function<void(FileSystem&, const fs::path&)> change;  // the program's, the drive
+    std::string asked;
+    bool byTheNextTick = false;
+  };
+  const std::string hidden("0x6", 4);
+  const std::vector<Case> cases = {
+      {"nothing", nullptr, "E:\\B\\a.txt"},
+      {"the program shows the file",
+       [](FileSystem& f, const fs::path&) { ASSERT_TRUE(f.setAttributes("E:\\B\\a.txt", attr::Archive)); },
+       "E:\\B\\a.txt"},
+      {"the program shows it, then hides it again",
+       [](FileSystem& f, const fs::path&) {
+         ASSERT_TRUE(f.setAttributes("E:\\B\\a.txt", attr::Archive));
+         ASSERT_TRUE(f.setAttributes("E:\\B\\a.txt", attr::Hidden | attr::ReadOnly));
+       },
+       "E:\\B\\a.txt"},
+      {"the program puts another file in its place",
+       [](FileSystem& f, const fs::path&) {
+         ASSERT_TRUE(f.deleteFile("E:\\B\\a.txt"));
+         ASSERT_TRUE(f.writeFile("E:\\B\\a.txt", "new"));
+       },
+       "E:\\B\\a.txt"},
+      {"a file of that name in another folder", nullptr, "E:\\C\\a.txt"},
+      {"another program shows it",
+       [](FileSystem&, const fs::path& d) { ASSERT_TRUE(test::setDosAttribValue(d / "B/a.txt", std::string("0x20", 5))); },
+       "E:\\B\\a.txt", true},
+  };
+  for (const Case& c : cases) {
+    test::PosixDrive drive;
+    if (!test::userXattrsWork(drive.host())) GTEST_SKIP() << "no user extended attributes here";
+    for (const char* name : {"B/a.txt", "B/b.txt", "C/a.txt"}) drive.file(name, name);
+    ASSERT_TRUE(test::setDosAttribValue(drive.host("B/a.txt"), hidden));
+    ASSERT_TRUE(test::setDosAttribValue(drive.host("B/b.txt"), hidden));
+    FileSystem& files = drive.fs();
+    const auto shown = [](const Result<std::uint32_t>& read) {
+      return read ? std::to_string(*read) : "error " + std::to_string(static_cast<int>(read.code()));
+    };
+    const auto firstRead = [&] {
+      const std::unique_ptr<HostPlatform> fresh = secondProgram(drive);
+      return fresh ? shown(fresh->platform().fs.getAttributes(c.asked)) : std::string("no program");
+    };
+    {
+      const TickScope tick(files);
+      ASSERT_EQ(". .. a.txt b.txt ", allFound(files, "E:\\B\\*.*")) << c.what;
+      // Most often the change then comes after the values were read.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (c.change) c.change(files, drive.host());
+      if (!c.byTheNextTick) {
+        EXPECT_EQ(firstRead(), shown(files.getAttributes(c.asked))) << c.what;
+        // And asked once more, as a scan does.
+        EXPECT_EQ(firstRead(), shown(files.getAttributes(c.asked))) << c.what;
+      }
+    }
+    const TickScope next(files);
+    EXPECT_EQ(firstRead(), shown(files.getAttributes(c.asked))) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace drivemend

@@ -120,15 +120,24 @@ void PosixFileSystem::collectMatches(const std::string& pattern, int filter) {
   const bool kindDecides = (filter & kHiddenAndSystem) == kHiddenAndSystem;
   std::optional<FolderCache::Stamp> stamp;
   const std::shared_ptr<const Listed> listed = m_cache.listing(*folder, dirFd, &stamp);
+  // A tick's listing of a folder's files is followed by a read of each
+  // one's attributes, in this order: where each read is a round trip to
+  // the driver, they are read ahead.
+  const bool ahead = m_cache.inTick() && folder->drive && !folder->foreign && readsAhead(*folder);
+  std::vector<std::string> files;
   for (const ListedEntry& entry : *listed) {
     std::string shown = m_resolver.renderName(entry.name);
     if (!matchesWildcard(mask, shown, m_cases)) continue;
     const bool passed = kindDecides && entry.type != DT_UNKNOWN
                             ? passesFilter(entry.type == DT_DIR ? attr::Directory : 0, filter)
                             : consider(entry.name);
-    if (passed) m_lookup.add(std::move(shown));
+    if (!passed) continue;
+    m_lookup.add(std::move(shown));
+    if (ahead && entry.type == DT_REG) files.push_back(entry.name);
   }
-  m_resolver.heldListing(folderPath, NameRules::CodePage, *folder, std::move(fd.value()), stamp);
+  auto held = std::make_shared<UniqueFd>(std::move(fd.value()));
+  if (!files.empty()) m_attributes.readAhead(held, folder->mount, std::move(files));
+  m_resolver.heldListing(folderPath, NameRules::CodePage, *folder, std::move(held), stamp);
 }
 
 }  // namespace drivemend::posix

@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +28,8 @@ namespace drivemend::posix {
 namespace {
 
 constexpr const char* kDosAttribName = "user.DOSATTRIB";
+// As much of a user.DOSATTRIB value as is read: Samba's NDR forms fit.
+constexpr std::size_t kDosAttribBytes = 256;
 // The attribute word of NTFS as both ntfs-3g and the kernel's ntfs3 show
 // it: in big-endian order, or (older ntfs3) in the machine's own.
 constexpr const char* kNtfsWordBigEndian = "system.ntfs_attrib_be";
@@ -69,7 +73,7 @@ struct XattrArgs {
   std::uint32_t size;
   std::uint32_t flags;
 };
-bool g_xattrAt = true;
+std::atomic<bool> g_xattrAt{true};  // the reading thread asks too
 
 // Extended attributes of the entry itself, never of what a link points to;
 // for the folder itself the /proc link is the thing to follow.
@@ -101,11 +105,10 @@ const char* ntfsWordName(AttributeStore store) {
   return store == AttributeStore::NtfsWordBigEndian ? kNtfsWordBigEndian : kNtfsWordNative;
 }
 
-// errno tells why when it fails.
-Result<std::uint32_t> readNtfsWord(int dirFd, const std::string& name, AttributeStore store) {
-  unsigned char bytes[4];
-  const ssize_t size = getEntryXattr(dirFd, name, ntfsWordName(store), bytes, sizeof bytes);
-  if (size != static_cast<ssize_t>(sizeof bytes)) {
+// The word in the 4 bytes a read of it gave (size); errno tells why when
+// it fails.
+Result<std::uint32_t> ntfsWordOf(const unsigned char* bytes, ssize_t size, AttributeStore store) {
+  if (size != 4) {
     if (size >= 0) errno = ERANGE;
     return lastError();
   }
@@ -232,6 +235,43 @@ Result<AttributeStore> DosAttributes::storeOf(int dirFd, const MountTag& mount) 
   return found;
 }
 
+void DosAttributes::readAhead(std::shared_ptr<UniqueFd> folder, const MountTag& mount,
+                              std::vector<std::string> names) {
+  if (!folder || !folder->valid()) return;
+  const Result<AttributeStore> store = storeOf(folder->get(), mount);
+  if (!store) return;
+  switch (*store) {
+    case AttributeStore::NtfsWordBigEndian:
+    case AttributeStore::NtfsWordNative:
+      m_ahead.start(std::move(folder), ntfsWordName(*store), 4, std::move(names), &getEntryXattr);
+      return;
+    case AttributeStore::DosAttrib:
+      m_ahead.start(std::move(folder), kDosAttribName, kDosAttribBytes, std::move(names), &getEntryXattr);
+      return;
+    case AttributeStore::FatIoctl:
+    case AttributeStore::None:
+      return;
+  }
+}
+
+ssize_t DosAttributes::readXattr(int dirFd, const std::string& name, const char* key, void* buffer,
+                                 std::size_t size) {
+  if (std::optional<XattrsAhead::Answer> answer = m_ahead.take(dirFd, name, key, size)) {
+    if (answer->size < 0) {
+      errno = answer->error;
+      return -1;
+    }
+    std::memcpy(buffer, answer->bytes.data(), std::min(size, answer->bytes.size()));
+    return answer->size;
+  }
+  return getEntryXattr(dirFd, name, key, buffer, size);
+}
+
+Result<std::uint32_t> DosAttributes::readNtfsWord(int dirFd, const std::string& name, AttributeStore store) {
+  unsigned char bytes[4];
+  return ntfsWordOf(bytes, readXattr(dirFd, name, ntfsWordName(store), bytes, sizeof bytes), store);
+}
+
 void DosAttributes::remember(const MountTag& mount, AttributeStore store) {
   if (mount.unique) m_stores[mount.id] = store;
 }
@@ -260,8 +300,8 @@ Result<std::uint32_t> DosAttributes::read(int dirFd, const std::string& name, co
       return word.code();
     }
     case AttributeStore::DosAttrib: {
-      char buffer[256];
-      const ssize_t size = getEntryXattr(dirFd, name, kDosAttribName, buffer, sizeof buffer);
+      char buffer[kDosAttribBytes];
+      const ssize_t size = readXattr(dirFd, name, kDosAttribName, buffer, sizeof buffer);
       if (size < 0) {
         // No value yet, or one that is not ours nor Samba's: the entry has
         // no attributes but its kind.
@@ -328,8 +368,8 @@ Status DosAttributes::update(int dirFd, const std::string& name, const struct st
     case AttributeStore::DosAttrib: {
       // Only a value that is there already stays: an entry without one is
       // given one, as before, since Samba reads its absence otherwise.
-      char buffer[256];
-      const ssize_t size = getEntryXattr(dirFd, name, kDosAttribName, buffer, sizeof buffer);
+      char buffer[kDosAttribBytes];
+      const ssize_t size = readXattr(dirFd, name, kDosAttribName, buffer, sizeof buffer);
       const std::optional<std::uint32_t> stored =
           size >= 0 ? parseDosAttrib(std::string_view(buffer, static_cast<std::size_t>(size))) : std::nullopt;
       if (stored && ((*stored & kKnownAttributes & ~kDirectory) | kind) == bits) {

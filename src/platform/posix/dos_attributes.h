@@ -18,12 +18,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drivemend/platform/result.h"
 #include "entry_stat.h"
+#include "unique_fd.h"
+#include "xattrs_ahead.h"
 
 namespace drivemend::posix {
 
@@ -62,12 +66,27 @@ class DosAttributes {
   // from before).
   Result<AttributeStore> storeOf(int dirFd, const MountTag& mount);
 
+  // The attributes of names in folder, where they are kept in an extended
+  // attribute, read ahead on another thread for the reads that follow (see
+  // XattrsAhead); the folder's mount is mount.
+  void readAhead(std::shared_ptr<UniqueFd> folder, const MountTag& mount, std::vector<std::string> names);
+  // Nothing read ahead answers any longer (a tick ends or begins).
+  void stopAhead() { m_ahead.stop(); }
+  // The program changed the entry name ("": any entry): what was read
+  // ahead of it no longer answers.
+  void forgetAhead(const std::string& name) { m_ahead.forget(name); }
+
  private:
   void remember(const MountTag& mount, AttributeStore store);
+  // getxattr of the entry, answered by what was read ahead where it can.
+  ssize_t readXattr(int dirFd, const std::string& name, const char* key, void* buffer, std::size_t size);
+  // errno tells why when it fails.
+  Result<std::uint32_t> readNtfsWord(int dirFd, const std::string& name, AttributeStore store);
 
   // By mount id, only where the kernel's ids are never reused: another
   // stick mounted later may get an old one's device numbers.
   std::map<std::uint64_t, AttributeStore> m_stores;
+  XattrsAhead m_ahead;
 };
 
 // The attribute bits in a user.DOSATTRIB value, in every form Samba has

@@ -246,6 +246,7 @@ void FolderCache::forgetEntry(const std::string& name) {
   // knownAttributes or forgetAll.
   ++m_changes;
   eachKnown(nullptr, [&](KnownEntries& entries) { entries.erase(name); });
+  if (m_changed) m_changed(name);
 }
 
 void FolderCache::hold(const std::string& key, Held held) {
@@ -373,6 +374,7 @@ void FolderCache::changedEntry(int dirFd, const std::string& name) {
 void FolderCache::forgetAll() {
   ++m_changes;
   m_reader.dropAll();
+  if (m_changed) m_changed("");
   m_held.clear();
   m_byKey.clear();
   m_trails.clear();

@@ -38,6 +38,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -193,6 +194,10 @@ class FolderCache {
   void changedEntry(int dirFd, const std::string& name);
   // A folder moved: everything held below any folder may now lead elsewhere.
   void forgetAll();
+  // Told of the entry each change the program makes names (forgetEntry),
+  // and of "" for forgetAll: what else the program keeps of an entry goes
+  // with it.
+  void onChange(std::function<void(const std::string&)> changed) { m_changed = std::move(changed); }
 
   // The names of the folder open as dirFd, each under its upper-case form,
   // in listing order; listed afresh when not known or no longer current.
@@ -296,6 +301,7 @@ class FolderCache {
   std::vector<Names> m_names;
   const CaseMapper& m_cases;
   ListingReader m_reader;
+  std::function<void(const std::string&)> m_changed;
 };
 
 // The key of a folder: the name rules, the drive letter and the names as

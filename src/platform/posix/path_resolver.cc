@@ -406,10 +406,10 @@ Result<Location> PathResolver::locateOnDrive(char letter, const std::vector<std:
   return location;
 }
 
-void PathResolver::heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed,
-                               const std::optional<FolderCache::Stamp>& taken) const {
+void PathResolver::heldListing(std::string_view asked, NameRules rules, const Location& folder,
+                               std::shared_ptr<UniqueFd> listed, const std::optional<FolderCache::Stamp>& taken) const {
   if (!folder.trailSince || folder.drive == 0 || folder.isRoot() || !folder.isFolder() || folder.foreign ||
-      !listed.valid()) {
+      !listed || !listed->valid()) {
     return;
   }
   // The folder was looked up along a trail, so the text names it name for
@@ -421,7 +421,7 @@ void PathResolver::heldListing(std::string_view asked, NameRules rules, const Lo
   // Held only as the very folder that was looked up: what was opened by
   // its name may since be another (and then it is not held).
   m_cache.addTrail(rules, text,
-                   {std::make_shared<UniqueFd>(std::move(listed)), folder.path, folder.mount}, *folder.trailSince,
+                   {std::move(listed), folder.path, folder.mount}, *folder.trailSince,
                    &folder.st, taken ? &*taken : nullptr);
 }
 

@@ -76,7 +76,7 @@ class PathResolver {
   // its entries that follow a listing go on from it instead of opening it
   // once more.
   // taken: the folder's stamp the listing was checked by, when known.
-  void heldListing(std::string_view asked, NameRules rules, const Location& folder, UniqueFd listed,
+  void heldListing(std::string_view asked, NameRules rules, const Location& folder, std::shared_ptr<UniqueFd> listed,
                    const std::optional<FolderCache::Stamp>& taken = std::nullopt) const;
 
  private:

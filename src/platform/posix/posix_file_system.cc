@@ -15,7 +15,11 @@ namespace drivemend::posix {
 
 PosixFileSystem::PosixFileSystem(const PathResolver& resolver, FolderCache& cache, const DriveMap& drives,
                                  const CaseMapper& cases)
-    : m_resolver(resolver), m_cache(cache), m_drives(drives), m_cases(cases) {}
+    : m_resolver(resolver), m_cache(cache), m_drives(drives), m_cases(cases) {
+  m_cache.onChange([this](const std::string& name) { m_attributes.forgetAhead(name); });
+}
+
+PosixFileSystem::~PosixFileSystem() { m_cache.onChange(nullptr); }
 
 Result<std::uint32_t> PosixFileSystem::attributesOf(const Location& entry) {
   // Another file system's entry shows what it is and nothing of its own.
@@ -207,23 +211,21 @@ void PosixFileSystem::listAhead(const std::string& folder) {
   if (!where || !where->exists || !where->drive || where->foreign || where->name.empty() ||
       !S_ISDIR(where->st.st_mode))
     return;
-  if (!m_aheadEverywhere) {
-    // Through FUSE each request is a round trip to the driver's process,
-    // which lists the next folder while the program works on this one. A
-    // local disk answers at once: another thread would only add its cost.
-    constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
-    const auto known = where->mount.unique ? m_throughFuse.find(where->mount.id) : m_throughFuse.end();
-    bool fuse = false;
-    if (known != m_throughFuse.end()) {
-      fuse = known->second;
-    } else {
-      struct statfs fs {};
-      fuse = ::fstatfs(where->dir.get(), &fs) == 0 && fs.f_type == kFuseMagic;
-      if (where->mount.unique) m_throughFuse[where->mount.id] = fuse;
-    }
-    if (!fuse) return;
-  }
-  m_cache.listAhead(where->dir.get(), where->name, where->st);
+  if (readsAhead(*where)) m_cache.listAhead(where->dir.get(), where->name, where->st);
+}
+
+bool PosixFileSystem::readsAhead(const Location& where) {
+  if (m_aheadEverywhere) return true;
+  // Through FUSE each request is a round trip to the driver's process,
+  // which reads what comes next while the program works on what it has. A
+  // local disk answers at once: another thread would only add its cost.
+  constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+  const auto known = where.mount.unique ? m_throughFuse.find(where.mount.id) : m_throughFuse.end();
+  if (known != m_throughFuse.end()) return known->second;
+  struct statfs fs {};
+  const bool fuse = ::fstatfs(where.dir.get(), &fs) == 0 && fs.f_type == kFuseMagic;
+  if (where.mount.unique) m_throughFuse[where.mount.id] = fuse;
+  return fuse;
 }
 
 // Asked before and after every folder of a scan, so it costs one question:

@@ -42,8 +42,16 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<FileLock>> lockFile(const std::string& path) override;
   bool driveReady(char letter) override;
   void release() override;
-  void beginTick() override { m_cache.beginTick(); }
-  void endTick() override { m_cache.endTick(); }
+  ~PosixFileSystem() override;
+  // What was read ahead for a tick answers in that tick only.
+  void beginTick() override {
+    m_attributes.stopAhead();
+    m_cache.beginTick();
+  }
+  void endTick() override {
+    m_attributes.stopAhead();
+    m_cache.endTick();
+  }
   void listAhead(const std::string& folder) override;
   // Whether listings are read ahead on every file system, not only through
   // FUSE (for the tests, whose drives are local folders).
@@ -122,6 +130,8 @@ class PosixFileSystem final : public FileSystem {
     std::string shown;
   };
   std::optional<OneNameAnswer> m_lastOneName;
+  // Whether what comes next is read ahead on the file system of where.
+  bool readsAhead(const Location& where);
   bool m_aheadEverywhere = false;
   // Which mounts (by their unique id) are served through FUSE.
   std::unordered_map<std::uint64_t, bool> m_throughFuse;
