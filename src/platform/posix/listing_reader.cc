@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "quiet_thread.h"
+
 namespace drivemend::posix {
 
 namespace {
@@ -46,7 +48,7 @@ void ListingReader::ask(UniqueFd parent, std::string name, dev_t dev, ino_t ino)
   if (m_stopping || find(dev, ino) != m_jobs.end()) return;
   if (!m_thread.joinable()) {
     try {
-      m_thread = std::thread(&ListingReader::work, this);
+      m_thread = quietThread([this] { work(); });
     } catch (const std::system_error&) {
       return;  // no thread to be had: each folder is listed in its turn
     }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "quiet_thread.h"
+
 namespace drivemend::posix {
 
 XattrsAhead::~XattrsAhead() {
@@ -31,7 +33,7 @@ void XattrsAhead::start(std::shared_ptr<UniqueFd> folder, const char* key, std::
   if (!job->own.valid()) return;
   if (!m_thread.joinable()) {
     try {
-      m_thread = std::thread(&XattrsAhead::work, this);
+      m_thread = quietThread([this] { work(); });
     } catch (const std::system_error&) {
       return;  // no thread to be had: each value is read when it is asked for
     }
