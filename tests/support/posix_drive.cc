@@ -26,9 +26,10 @@ PosixDrive::PosixDrive(const std::string& codePage) {
   options.driveTable = driveTableEntry('E', host());
   options.home = homeFolder().string();
   options.codePage = codePage;
-  // A scan reads its next folder ahead through FUSE only; here on every
-  // drive, so that what it reads is checked on the tests' folders too.
-  options.listAheadEverywhere = true;
+  // A scan reads its next folders and its files' attributes ahead through
+  // FUSE only; here on every drive, so that what it reads is checked on
+  // the tests' folders too.
+  options.readAheadEverywhere = true;
   HostPlatformOrError made = HostPlatform::create(options);
   if (!made) throw std::runtime_error("no platform: " + made.error);
   m_platform = std::move(made.platform);

@@ -53,9 +53,9 @@ class PosixFileSystem final : public FileSystem {
     m_cache.endTick();
   }
   void listAhead(const std::string& folder) override;
-  // Whether listings are read ahead on every file system, not only through
-  // FUSE (for the tests, whose drives are local folders).
-  void listAheadEverywhere(bool everywhere) { m_aheadEverywhere = everywhere; }
+  // Whether listings and attributes are read ahead on every file system,
+  // not only through FUSE (for the tests, whose drives are local folders).
+  void readAheadEverywhere(bool everywhere) { m_aheadEverywhere = everywhere; }
   Result<std::vector<std::string>> subFolders(const std::string& folder) override;
   Status moveFolder(const std::string& source, const std::string& destination) override;
   Result<EntryInfo> entryInfo(const std::string& path) override;

@@ -35,7 +35,7 @@ struct Services {
         volumes(drives),
         shell(resolver, drives),
         env(std::move(programFolder), posix::userDecimalSeparator(), *codePage, &posix::localSecondsSinceMidnight) {
-    fs.listAheadEverywhere(options.listAheadEverywhere);
+    fs.readAheadEverywhere(options.readAheadEverywhere);
   }
 
   std::unique_ptr<posix::CaseMapper> cases;

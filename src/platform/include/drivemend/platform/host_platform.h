@@ -35,10 +35,11 @@ struct PlatformOptions {
   // fixtures. Not used on Windows.
   std::string mountInfoPath = "/proc/self/mountinfo";
   std::string sysfsRoot = "/sys";
-  // Listings are read ahead (FileSystem::listAhead) through FUSE only;
+  // Folders' listings and files' attributes are read ahead on threads of
+  // their own (FileSystem::listAhead, a tick's listing) through FUSE only;
   // tests, whose drives are local folders, ask for it everywhere. Not used
   // on Windows.
-  bool listAheadEverywhere = false;
+  bool readAheadEverywhere = false;
 };
 
 class HostPlatform;
