@@ -7,6 +7,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "host_error.h"
@@ -207,6 +208,13 @@ Status PosixFileSystem::store(const std::string& path, const std::string& bytes,
 void PosixFileSystem::release() { m_cache.forgetAll(); }
 
 void PosixFileSystem::listAhead(const std::string& folder) {
+  // What the drive's last listing found: a folder of a drive that is read
+  // at once is not looked up for nothing. (Should the drive have become a
+  // stick through FUSE since, its next tick's listing finds that.)
+  if (isDrivePath(folder)) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(folder[0])));
+    if (m_aheadOnDrive[static_cast<std::size_t>(letter - 'A')] < 0) return;
+  }
   Result<Location> where = m_resolver.locate(folder, NameRules::CodePage);
   if (!where || !where->exists || !where->drive || where->foreign || where->name.empty() ||
       !S_ISDIR(where->st.st_mode))
@@ -215,16 +223,22 @@ void PosixFileSystem::listAhead(const std::string& folder) {
 }
 
 bool PosixFileSystem::readsAhead(const Location& where) {
-  if (m_aheadEverywhere) return true;
-  // Through FUSE each request is a round trip to the driver's process,
-  // which reads what comes next while the program works on what it has. A
-  // local disk answers at once: another thread would only add its cost.
-  constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
-  const auto known = where.mount.unique ? m_throughFuse.find(where.mount.id) : m_throughFuse.end();
-  if (known != m_throughFuse.end()) return known->second;
-  struct statfs fs {};
-  const bool fuse = ::fstatfs(where.dir.get(), &fs) == 0 && fs.f_type == kFuseMagic;
-  if (where.mount.unique) m_throughFuse[where.mount.id] = fuse;
+  bool fuse = m_aheadEverywhere;
+  if (!fuse) {
+    // Through FUSE each request is a round trip to the driver's process,
+    // which reads what comes next while the program works on what it has. A
+    // local disk answers at once: another thread would only add its cost.
+    constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+    const auto known = where.mount.unique ? m_throughFuse.find(where.mount.id) : m_throughFuse.end();
+    if (known != m_throughFuse.end()) {
+      fuse = known->second;
+    } else {
+      struct statfs fs {};
+      fuse = ::fstatfs(where.dir.get(), &fs) == 0 && fs.f_type == kFuseMagic;
+      if (where.mount.unique) m_throughFuse[where.mount.id] = fuse;
+    }
+  }
+  if (where.drive >= 'A' && where.drive <= 'Z') m_aheadOnDrive[static_cast<std::size_t>(where.drive - 'A')] = fuse ? 1 : -1;
   return fuse;
 }
 

@@ -4,6 +4,7 @@
 // what is held of them between operations, and dos_attributes.h for where
 // attributes live.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -135,6 +136,9 @@ class PosixFileSystem final : public FileSystem {
   bool m_aheadEverywhere = false;
   // Which mounts (by their unique id) are served through FUSE.
   std::unordered_map<std::uint64_t, bool> m_throughFuse;
+  // By drive letter, what readsAhead last said of it: 1 yes, -1 no, 0 not
+  // asked yet.
+  std::array<signed char, 26> m_aheadOnDrive{};
 };
 
 // Every byte to the descriptor, through interruptions and short writes.
