@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <system_error>
 
 #include "quiet_thread.h"
 
@@ -46,13 +45,8 @@ std::deque<std::shared_ptr<ListingReader::Job>>::iterator ListingReader::find(de
 void ListingReader::ask(UniqueFd parent, std::string name, dev_t dev, ino_t ino) {
   const std::lock_guard<std::mutex> lock(m_mutex);
   if (m_stopping || find(dev, ino) != m_jobs.end()) return;
-  if (!m_thread.joinable()) {
-    try {
-      m_thread = quietThread([this] { work(); });
-    } catch (const std::system_error&) {
-      return;  // no thread to be had: each folder is listed in its turn
-    }
-  }
+  // No thread to be had: each folder is listed in its turn.
+  if (!startOnce(m_thread, [this] { work(); })) return;
   // One being read goes on to its end on the thread, which alone still
   // holds it.
   while (m_jobs.size() >= kQueued) m_jobs.pop_front();

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -24,6 +25,19 @@ std::thread quietThread(Fn&& fn) {
     ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
   } restore{before};
   return std::thread(std::forward<Fn>(fn));
+}
+
+// Starts fn in thread, as a quiet one, unless thread runs already; false
+// when no thread could be had.
+template <typename Fn>
+bool startOnce(std::thread& thread, Fn&& fn) {
+  if (thread.joinable()) return true;
+  try {
+    thread = quietThread(std::forward<Fn>(fn));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace drivemend::posix

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 #include "quiet_thread.h"
 
@@ -31,13 +30,8 @@ void XattrsAhead::start(std::shared_ptr<UniqueFd> folder, const char* key, std::
   auto job = std::make_shared<Job>();
   job->own = UniqueFd(::fcntl(folder->get(), F_DUPFD_CLOEXEC, 0));
   if (!job->own.valid()) return;
-  if (!m_thread.joinable()) {
-    try {
-      m_thread = quietThread([this] { work(); });
-    } catch (const std::system_error&) {
-      return;  // no thread to be had: each value is read when it is asked for
-    }
-  }
+  // No thread to be had: each value is read when it is asked for.
+  if (!startOnce(m_thread, [this] { work(); })) return;
   job->folder = std::move(folder);
   job->key = key;
   job->size = size;
